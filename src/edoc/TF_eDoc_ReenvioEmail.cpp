@@ -12,30 +12,32 @@
 #include "platform/db/Query.h"
 #include "platform/ui/Dialogs.h"
 
+#include <optional>
+
 namespace {
 
 const QColor kVerde(0, 128, 0);
 
-const edoc::RegraSelecaoAutorizada kRegraNFe{
-    "SITUACAO", "NUMERO_DOCUMENTO", "Para a(s) nota(s) ",
-    " selecionada(s) não é permitido envio de email! Somente é permitido enviar e-mail de notas fiscais Autorizadas "
-    "ou Canceladas! ",
-    "Atenção! Selecione uma nota para prosseguir! "};
-const edoc::RegraSelecaoAutorizada kRegraCTe{
-    "SITUACAO", "NUMERO_DOCUMENTO", "Para a(s) cte(s) ",
-    " selecionada(s) não é permitido envio de email! Somente é permitido enviar e-mail de CTes Autorizadas ou "
-    "Canceladas! ",
-    "Atenção! Selecione uma CTe para prosseguir! "};
-const edoc::RegraSelecaoAutorizada kRegraNFSe{
-    "SITUACAO", "NUMERO_DOCUMENTO", "Para a(s) NFSe(s) ",
-    " selecionada(s) não é permitido envio de email! Somente é permitido enviar e-mail de NFSes Autorizadas ou "
-    "Canceladas! ",
-    "Atenção! Selecione uma NFS-e para prosseguir! "};
-const edoc::RegraSelecaoAutorizada kRegraMDFe{
-    "SITUACAO_MDFE", "NUMERO_MDFE", "Para a(s) mdfe(s) ",
-    " selecionada(s) não é permitido envio de email! Somente é permitido enviar e-mail de MDFes Autorizadas ou "
-    "Canceladas! ",
-    "Atenção! Selecione uma MDFe para prosseguir! "};
+const edoc::RegraSelecaoAutorizada kRegraNFe{"SITUACAO", "NUMERO_DOCUMENTO", "Para a(s) nota(s) ",
+                                             " selecionada(s) não é permitido envio de email! Somente é "
+                                             "permitido enviar e-mail de notas fiscais Autorizadas "
+                                             "ou Canceladas! ",
+                                             "Atenção! Selecione uma nota para prosseguir! "};
+const edoc::RegraSelecaoAutorizada kRegraCTe{"SITUACAO", "NUMERO_DOCUMENTO", "Para a(s) cte(s) ",
+                                             " selecionada(s) não é permitido envio de email! Somente é "
+                                             "permitido enviar e-mail de CTes Autorizadas ou "
+                                             "Canceladas! ",
+                                             "Atenção! Selecione uma CTe para prosseguir! "};
+const edoc::RegraSelecaoAutorizada kRegraNFSe{"SITUACAO", "NUMERO_DOCUMENTO", "Para a(s) NFSe(s) ",
+                                              " selecionada(s) não é permitido envio de email! Somente é "
+                                              "permitido enviar e-mail de NFSes Autorizadas ou "
+                                              "Canceladas! ",
+                                              "Atenção! Selecione uma NFS-e para prosseguir! "};
+const edoc::RegraSelecaoAutorizada kRegraMDFe{"SITUACAO_MDFE", "NUMERO_MDFE", "Para a(s) mdfe(s) ",
+                                              " selecionada(s) não é permitido envio de email! Somente é "
+                                              "permitido enviar e-mail de MDFes Autorizadas ou "
+                                              "Canceladas! ",
+                                              "Atenção! Selecione uma MDFe para prosseguir! "};
 
 const QString kSemEmail = QStringLiteral("Não existe email cadastrado para destinatário: ");
 
@@ -56,19 +58,23 @@ struct EmailDocumento
 {
     QString caminho;
     QString numero;
-    QString rotulo;       // "! Nota: ", "! CTe: ", "! MDFe: "
-    QString destinatario; // the green line's name; null: the address itself
-    QString semEndereco;  // the red line of a recipient without address; empty: none
+    QString rotulo;                      // "! Nota: ", "! CTe: ", "! MDFe: "
+    std::optional<QString> destinatario; // the green line's name; none: the address itself
+    QString semEndereco;                 // the red line of a recipient without address; empty: none
     std::function<QStringList()> enderecos;
     std::function<Campos(const QString& endereco)> campos;
 };
 
 // The fields every kind but the service invoice sends after its address.
-Campos camposPadrao(const QString& endereco, const QString& chaveAcesso, const QString& assunto, const QString& texto)
+Campos camposPadrao(const QString& endereco, const QString& chaveAcesso, const QString& assunto,
+                    const QString& texto)
 {
-    return {{QStringLiteral("EmailDestinatario"), endereco}, {QStringLiteral("ChaveNota"), chaveAcesso},
-            {QStringLiteral("EmailCCo"), QString()},         {QStringLiteral("EmailCC"), QString()},
-            {QStringLiteral("Assunto"), assunto},            {QStringLiteral("Texto"), texto},
+    return {{QStringLiteral("EmailDestinatario"), endereco},
+            {QStringLiteral("ChaveNota"), chaveAcesso},
+            {QStringLiteral("EmailCCo"), QString()},
+            {QStringLiteral("EmailCC"), QString()},
+            {QStringLiteral("Assunto"), assunto},
+            {QStringLiteral("Texto"), texto},
             {QStringLiteral("AnexaPDF"), QStringLiteral("1")}};
 }
 
@@ -88,8 +94,8 @@ void enviaEmail(TF_eDoc& janela, const EmailDocumento& email)
             const QString resposta = janela.Manager->Post(email.caminho, formulario);
             janela.exibirLog(QStringLiteral("Recuperando retorno..."));
             janela.Manager->validaException(resposta);
-            janela.exibirLog(resposta.trimmed() + email.rotulo + email.numero + QStringLiteral(" ! Destinatário :") +
-                                 (email.destinatario.isNull() ? endereco : email.destinatario),
+            janela.exibirLog(resposta.trimmed() + email.rotulo + email.numero +
+                                 QStringLiteral(" ! Destinatário :") + email.destinatario.value_or(endereco),
                              kVerde);
         }
     } catch (const std::exception& e) {
@@ -118,8 +124,9 @@ QString handleNFSe(TF_eDoc& janela, double idNota)
     bool numero = false;
     handle.toLongLong(&numero);
     if (!numero)
-        throw platform::Exception(QStringLiteral("O Manager eDoc (%1) não devolveu o handle da NFSe %2: %3")
-                                      .arg(janela.Manager->ServerURL, QString::number(qint64(idNota)), handle.left(200)));
+        throw platform::Exception(
+            QStringLiteral("O Manager eDoc (%1) não devolveu o handle da NFSe %2: %3")
+                .arg(janela.Manager->ServerURL, QString::number(qint64(idNota)), handle.left(200)));
     return handle;
 }
 
@@ -252,8 +259,9 @@ void TF_eDoc::gerenciaReenvioemailsNFSe(db::Query& selecao)
 void TF_eDoc::gerenciaEnvioemailsNFSe(db::Query& selecao)
 {
     paraCada(*this, selecao, [this](db::Query& nota) {
-        enviaEmailNFSe(nota.FieldByName(QStringLiteral("ID_NOTA_FISCAL"))->AsFloat(), campo(nota, "NOME_DEST"),
-                       campo(nota, "NUMERO_DOCUMENTO"), QVariant(nota.FieldByName(QStringLiteral("ID_ENTIDADE_DEST"))->Value));
+        enviaEmailNFSe(nota.FieldByName(QStringLiteral("ID_NOTA_FISCAL"))->AsFloat(),
+                       campo(nota, "NOME_DEST"), campo(nota, "NUMERO_DOCUMENTO"),
+                       QVariant(nota.FieldByName(QStringLiteral("ID_ENTIDADE_DEST"))->Value));
     });
 }
 
@@ -265,60 +273,68 @@ void TF_eDoc::enviaEmailNFe(const QString& chaveAcesso, const QString& nome, con
                            QStringLiteral(", nota :") + numero,
                        [&] { return edoc::emailsFaturamento(entidade); },
                        [&](const QString& endereco) {
-                           return camposPadrao(endereco, chaveAcesso, QStringLiteral("NOTA FISCAL ELETRÔNICA : ") + numero,
-                                               QStringLiteral("Segue em anexo o XML e o PDF da Nota Fiscal Eletrônica"));
+                           return camposPadrao(
+                               endereco, chaveAcesso, QStringLiteral("NOTA FISCAL ELETRÔNICA : ") + numero,
+                               QStringLiteral("Segue em anexo o XML e o PDF da Nota Fiscal Eletrônica"));
                        }});
 }
 
 void TF_eDoc::enviaEmailCTe(const QString& chaveAcesso, const QString& nome, const QString& numero,
                             const QVariant& entidade)
 {
-    enviaEmail(*this, {QStringLiteral("cte/email"), numero, QStringLiteral("! CTe: "), nome,
-                       kSemEmail + nome + QStringLiteral(", cte :") + numero,
-                       [&] { return edoc::emailsFaturamento(entidade); },
-                       [&](const QString& endereco) {
-                           return camposPadrao(
-                               endereco, chaveAcesso,
-                               QStringLiteral("Envio de Conhecimento Transporte Eletrônico CT-e: ") + numero,
-                               QStringLiteral("Segue em anexo o XML e o PDF do Conhecimento Transporte Eletrônico"));
-                       }});
-}
-
-void TF_eDoc::enviaEmailNFSe(double idNota, const QString& nome, const QString& numero, const QVariant& entidade)
-{
-    QString handle;
     enviaEmail(*this,
-               {QStringLiteral("nfse/email"), numero, QStringLiteral("! Nota: "), nome,
-                kSemEmail + nome + QStringLiteral(", nota :") + numero,
+               {QStringLiteral("cte/email"), numero, QStringLiteral("! CTe: "), nome,
+                kSemEmail + nome + QStringLiteral(", cte :") + numero,
                 [&] { return edoc::emailsFaturamento(entidade); },
                 [&](const QString& endereco) {
-                    db::Query& parametros = *Manager->Q_Parametros;
-                    // Asked once, for the first address; the others go with the same handle.
-                    if (handle.isEmpty())
-                        handle = handleNFSe(*this, idNota);
-                    return Campos{{QStringLiteral("EmailTomador"), endereco},
-                                  {QStringLiteral("Handle"), handle},
-                                  {QStringLiteral("CNPJ"), parametros.FieldByName(QStringLiteral("CNPJ"))->AsString()},
-                                  {QStringLiteral("NomeCidade"), parametros.FieldByName(QStringLiteral("CIDADE"))->AsString()},
-                                  {QStringLiteral("EmailCCo"), QString()},
-                                  {QStringLiteral("EmailCC"), QString()},
-                                  {QStringLiteral("Assunto"), QStringLiteral("Envio de Nota de Serviço Eletronica - ") + numero},
-                                  {QStringLiteral("Texto"),
-                                   QStringLiteral("Segue em anexo o XML e o PDF da Nota de Servico Eletronica, numero "
-                                                  "documento: ") +
-                                       numero}};
+                    return camposPadrao(
+                        endereco, chaveAcesso,
+                        QStringLiteral("Envio de Conhecimento Transporte Eletrônico CT-e: ") + numero,
+                        QStringLiteral("Segue em anexo o XML e o PDF do Conhecimento Transporte Eletrônico"));
                 }});
+}
+
+void TF_eDoc::enviaEmailNFSe(double idNota, const QString& nome, const QString& numero,
+                             const QVariant& entidade)
+{
+    QString handle;
+    enviaEmail(
+        *this,
+        {QStringLiteral("nfse/email"), numero, QStringLiteral("! Nota: "), nome,
+         kSemEmail + nome + QStringLiteral(", nota :") + numero,
+         [&] { return edoc::emailsFaturamento(entidade); },
+         [&](const QString& endereco) {
+             db::Query& parametros = *Manager->Q_Parametros;
+             // Asked once, for the first address; the others go with the same handle.
+             if (handle.isEmpty())
+                 handle = handleNFSe(*this, idNota);
+             return Campos{
+                 {QStringLiteral("EmailTomador"), endereco},
+                 {QStringLiteral("Handle"), handle},
+                 {QStringLiteral("CNPJ"), parametros.FieldByName(QStringLiteral("CNPJ"))->AsString()},
+                 {QStringLiteral("NomeCidade"), parametros.FieldByName(QStringLiteral("CIDADE"))->AsString()},
+                 {QStringLiteral("EmailCCo"), QString()},
+                 {QStringLiteral("EmailCC"), QString()},
+                 {QStringLiteral("Assunto"),
+                  QStringLiteral("Envio de Nota de Serviço Eletronica - ") + numero},
+                 {QStringLiteral("Texto"),
+                  QStringLiteral("Segue em anexo o XML e o PDF da Nota de Servico Eletronica, numero "
+                                 "documento: ") +
+                      numero}};
+         }});
 }
 
 void TF_eDoc::enviaEmailMDFe(const QString& chaveAcesso, double idMdfe, const QString& numero)
 {
     enviaEmail(*this,
-               {QStringLiteral("mdfe/email"), numero, QStringLiteral("! MDFe: "), QString(), QString(),
+               {QStringLiteral("mdfe/email"), numero, QStringLiteral("! MDFe: "), std::nullopt, QString(),
                 [&] { return edoc::emailsManifesto(idMdfe); },
                 [&](const QString& endereco) {
                     return camposPadrao(
-                        endereco, chaveAcesso, QStringLiteral("Envio de Manifesto Eletrônico de Documentos Fiscais"),
-                        QStringLiteral("Segue em anexo o XML e o PDF do Manifesto Eletrônico de Documentos Fiscais"));
+                        endereco, chaveAcesso,
+                        QStringLiteral("Envio de Manifesto Eletrônico de Documentos Fiscais"),
+                        QStringLiteral(
+                            "Segue em anexo o XML e o PDF do Manifesto Eletrônico de Documentos Fiscais"));
                 }});
 }
 

@@ -24,7 +24,7 @@ constexpr int kNota = 7004;  // authorised NF-e 4 to the supermarket (entity 700
 constexpr int kOutra = 7021; // NF-e 7 to the same supermarket
 const QString kChaveNFe = u"50240312345678000195550010000000041000070041"_s;
 const QString kChaveOutra = u"50240312345678000195550010000000071000070217"_s;
-const QString kChaveCTe = u"51240312345678000276570010000012011000012013"_s; // CT-e 1201
+const QString kChaveCTe = u"51240312345678000276570010000012011000012013"_s;  // CT-e 1201
 const QString kChaveMDFe = u"51261212345678000276580010000004011000156018"_s; // MDF-e 401
 const QString kSupermercado = u"Supermercado Cuiabá Ltda"_s;
 const QString kNfe1 = u"nfe@supercuiaba.example.com"_s;
@@ -33,10 +33,15 @@ const QString kPerguntaNFe = u"Deseja reenviar o email da nota Fiscal eletrônic
 const QString kPerguntaBoletos = u"Deseja reenviar o email dos boletos das nota Fiscal eletrônica?"_s;
 
 // The fields of an NF-e's, CT-e's or MDF-e's e-mail, in their order.
-Campos camposEmail(const QString& endereco, const QString& chave, const QString& assunto, const QString& texto)
+Campos camposEmail(const QString& endereco, const QString& chave, const QString& assunto,
+                   const QString& texto)
 {
-    return {{u"EmailDestinatario"_s, endereco}, {u"ChaveNota"_s, chave}, {u"EmailCCo"_s, QString()},
-            {u"EmailCC"_s, QString()},          {u"Assunto"_s, assunto}, {u"Texto"_s, texto},
+    return {{u"EmailDestinatario"_s, endereco},
+            {u"ChaveNota"_s, chave},
+            {u"EmailCCo"_s, QString()},
+            {u"EmailCC"_s, QString()},
+            {u"Assunto"_s, assunto},
+            {u"Texto"_s, texto},
             {u"AnexaPDF"_s, u"1"_s}};
 }
 
@@ -53,41 +58,40 @@ protected:
     {
         db->exec(u"UPDATE TARVO_NFE.PARAMETROS SET EDOC_HOST = '127.0.0.1', EDOC_PORTA = :P"_s,
                  {{u"P"_s, servidor.port()}});
-        db->exec(u"UPDATE TARVO_NFE.NOTA_FISCAL SET CHAVE_ACESSO = :K, SITUACAO = 'A' WHERE ID_NOTA_FISCAL = :N"_s,
-                 {{u"K"_s, kChaveNFe}, {u"N"_s, kNota}});
-        db->exec(u"UPDATE TARVO_NFE.NOTA_FISCAL SET CHAVE_ACESSO = :K, SITUACAO = 'A' WHERE ID_NOTA_FISCAL = :N"_s,
-                 {{u"K"_s, kChaveOutra}, {u"N"_s, kOutra}});
+        db->exec(
+            u"UPDATE TARVO_NFE.NOTA_FISCAL SET CHAVE_ACESSO = :K, SITUACAO = 'A' WHERE ID_NOTA_FISCAL = :N"_s,
+            {{u"K"_s, kChaveNFe}, {u"N"_s, kNota}});
+        db->exec(
+            u"UPDATE TARVO_NFE.NOTA_FISCAL SET CHAVE_ACESSO = :K, SITUACAO = 'A' WHERE ID_NOTA_FISCAL = :N"_s,
+            {{u"K"_s, kChaveOutra}, {u"N"_s, kOutra}});
         db->exec(u"UPDATE TARVO_FIS.CTE SET SITUACAO = 'A' WHERE ID_CTE = 15501"_s);
         for (const QString& chave : {kChaveNFe, kChaveOutra, kChaveCTe, kChaveMDFe})
             servidor.defineDocumento(chave, {{u"situacao"_s, u"AUTORIZADA"_s}});
         EXPECT_TRUE(janela.Manager->setarParametrosEDoc(2, QVariant()));
     }
 
-    void lista(ui::TabSheet* pagina, db::Query* q, int chave, const char* campo, std::initializer_list<int> todos,
-               std::initializer_list<int> marcados)
+    void lista(ui::TabSheet* pagina, db::Query* q, int chave, const char* campo,
+               std::initializer_list<int> todos, std::initializer_list<int> marcados)
     {
         marcaLista(janela, pagina, q, chave, campo, todos, marcados);
     }
     // The shipping list's page, which lists NF-e with check boxes like the others.
     void notas(std::initializer_list<int> ids)
     {
-        db->exec(u"UPDATE TARVO_MAT.NOTA_SAIDA SET SEQUENCIAL_ROMANEIO = 990 WHERE ID_NOTA_FISCAL IN (7004, 7021, 7022)"_s);
+        db->exec(
+            u"UPDATE TARVO_MAT.NOTA_SAIDA SET SEQUENCIAL_ROMANEIO = 990 WHERE ID_NOTA_FISCAL IN (7004, 7021, 7022)"_s);
         lista(janela.TabSheetRomaneio, janela.Q_Romaneio, 14, "ID_NOTA_FISCAL", {990}, ids);
     }
-    void ctes(std::initializer_list<int> ids) { lista(janela.TabSheetCTe, janela.Q_Cte, 15, "ID_CTE", {15501, 15502}, ids); }
+    void ctes(std::initializer_list<int> ids)
+    {
+        lista(janela.TabSheetCTe, janela.Q_Cte, 15, "ID_CTE", {15501, 15502}, ids);
+    }
     void mdfes(std::initializer_list<int> ids)
     {
         lista(janela.TabSheetMDFe, janela.Q_MDFe, 16, "ID_MDFE", {15601, 15602}, ids);
     }
 
-    std::vector<FakeManagerEDoc::Pedido> emails() const
-    {
-        std::vector<FakeManagerEDoc::Pedido> achados;
-        for (const auto& p : servidor.pedidos())
-            if (p.caminho.endsWith(u"/email"_s))
-                achados.push_back(p);
-        return achados;
-    }
+    std::vector<FakeManagerEDoc::Pedido> emails() const { return servidor.emails(); }
     QStringList enderecos() const
     {
         QStringList lista;
@@ -103,9 +107,10 @@ protected:
         db->exec(u"INSERT INTO TARVO_VEN.ENTIDADE (ID_ENTIDADE, NOME, ATIVA) VALUES (:I, :N, 1)"_s,
                  {{u"I"_s, id}, {u"N"_s, nome}});
         for (const QString& e : enderecos)
-            db->exec(u"INSERT INTO TARVO_VEN.ENTIDADE_EMAIL (ID_ENTIDADE_EMAIL, ID_ENTIDADE, TIPO_MAIL, EMAIL) "
-                     "VALUES (TARVO_VEN.SQ_ENTIDADE_EMAIL.NEXTVAL + 50000, :I, 'FA', :E)"_s,
-                     {{u"I"_s, id}, {u"E"_s, e}});
+            db->exec(
+                u"INSERT INTO TARVO_VEN.ENTIDADE_EMAIL (ID_ENTIDADE_EMAIL, ID_ENTIDADE, TIPO_MAIL, EMAIL) "
+                "VALUES (TARVO_VEN.SQ_ENTIDADE_EMAIL.NEXTVAL + 50000, :I, 'FA', :E)"_s,
+                {{u"I"_s, id}, {u"E"_s, e}});
     }
 
     std::unique_ptr<TestDb> db;
@@ -132,12 +137,14 @@ TEST_F(ReenvioEmail, EachBillingAddressGetsItsOwnRequestWithTheSameOtherFieldsIn
     // The lines travel as one encoded text: nothing of it reads as a form field of its own.
     EXPECT_FALSE(pedidos[0].corpo.contains('&') || pedidos[0].corpo.contains('='));
     EXPECT_TRUE(pedidos[0].corpo.contains("%0D%0AChaveNota%3D"));
-    EXPECT_EQ(log(), u"Configurando envio de email...\nCarregando parâmetros...\n"
-                     "Enviando email...\nRecuperando retorno...\n"
-                     "Email enviado para nfe@supercuiaba.example.com! Nota: 4 ! Destinatário :Supermercado Cuiabá Ltda\n"
-                     "Enviando email...\nRecuperando retorno...\n"
-                     "Email enviado para fiscal@supercuiaba.example.com! Nota: 4 ! Destinatário :Supermercado Cuiabá "
-                     "Ltda"_s);
+    EXPECT_EQ(
+        log(),
+        u"Configurando envio de email...\nCarregando parâmetros...\n"
+        "Enviando email...\nRecuperando retorno...\n"
+        "Email enviado para nfe@supercuiaba.example.com! Nota: 4 ! Destinatário :Supermercado Cuiabá Ltda\n"
+        "Enviando email...\nRecuperando retorno...\n"
+        "Email enviado para fiscal@supercuiaba.example.com! Nota: 4 ! Destinatário :Supermercado Cuiabá "
+        "Ltda"_s);
     EXPECT_TRUE(vermelhas().isEmpty());
     EXPECT_TRUE(janela.btnReenviaEmail->Enabled() && janela.btnEnvia->Enabled());
     EXPECT_EQ(dialogs.Pending(), 0);
@@ -153,8 +160,9 @@ TEST_F(ReenvioEmail, AnAmpersandEqualsOrLineBreakInAnAddressAddsNoField)
 {
     db->exec(u"UPDATE TARVO_VEN.ENTIDADE_EMAIL SET EMAIL = :E WHERE EMAIL = :V"_s,
              {{u"E"_s, u"nfe&EmailCC=intruso@example.com"_s}, {u"V"_s, kNfe1}});
-    db->exec(u"UPDATE TARVO_VEN.ENTIDADE_EMAIL SET EMAIL = :E WHERE EMAIL = :V"_s,
-             {{u"E"_s, u"fiscal@supercuiaba.example.com\r\nEmailCCo=intruso@example.com"_s}, {u"V"_s, kNfe2}});
+    db->exec(
+        u"UPDATE TARVO_VEN.ENTIDADE_EMAIL SET EMAIL = :E WHERE EMAIL = :V"_s,
+        {{u"E"_s, u"fiscal@supercuiaba.example.com\r\nEmailCCo=intruso@example.com"_s}, {u"V"_s, kNfe2}});
     db->exec(u"UPDATE TARVO_FIN.CLIENTE SET NOME = 'Super & Cia=1' WHERE CODIGO_CLIENTE = 7001"_s);
     notas({kNota});
     dialogs.Answer(ui::mrYes, kPerguntaNFe);
@@ -174,7 +182,8 @@ TEST_F(ReenvioEmail, ARecipientWithoutAddressIsARedLinePerKindAndTheNextDocument
     db->exec(u"UPDATE TARVO_FIS.CTE SET TOMADOR_PAPEL = 4, TOMADOR_ID_ENTIDADE = 95001, "
              "TOMADOR_RAZAO_SOCIAL = 'Transportes Sem Email' WHERE ID_CTE = 15501"_s);
     db->exec(u"DELETE FROM TARVO_FIS.MDFE_DOCUMENTO WHERE ID_MDFE = 15601"_s);
-    db->exec(u"UPDATE TARVO_FIS.MDFE SET SITUACAO_MDFE = 'A', EMITENTE_ID_ENTIDADE = 95001 WHERE ID_MDFE = 15601"_s);
+    db->exec(
+        u"UPDATE TARVO_FIS.MDFE SET SITUACAO_MDFE = 'A', EMITENTE_ID_ENTIDADE = 95001 WHERE ID_MDFE = 15601"_s);
     const struct
     {
         const char* tipo;
@@ -182,10 +191,16 @@ TEST_F(ReenvioEmail, ARecipientWithoutAddressIsARedLinePerKindAndTheNextDocument
         QString pergunta;
         QStringList vermelhas;
     } casos[] = {
-        {"NF-e", [&] { notas({kNota, kOutra}); }, kPerguntaNFe,
+        {"NF-e",
+         [&] {
+             notas({kNota, kOutra});
+         },
+         kPerguntaNFe,
          {u"Não  existe email cadastrado para destinatário: Supermercado Cuiabá Ltda, nota :4"_s,
           u"Não  existe email cadastrado para destinatário: Supermercado Cuiabá Ltda, nota :7"_s}},
-        {"CT-e", [&] { ctes({15501}); }, u"Deseja reenviar o email da CTe?"_s,
+        {"CT-e",
+         [&] { ctes({15501}); },
+         u"Deseja reenviar o email da CTe?"_s,
          {u"Não existe email cadastrado para destinatário: Transportes Sem Email, cte :1201"_s}},
         {"MDF-e", [&] { mdfes({15601}); }, u"Deseja reenviar o email da MDFe?"_s, {}},
     };
@@ -208,20 +223,24 @@ TEST_F(ReenvioEmail, TheFreightBillGoesToThePartyThatPaysIt)
     entidade(95012, u"Recebedor"_s, {u"recebedor@example.com"_s});
     entidade(95013, u"Destinatario"_s, {u"destinatario@example.com"_s});
     entidade(95014, u"Tomador"_s, {u"tomador@example.com"_s});
-    db->exec(u"UPDATE TARVO_FIS.CTE SET REMETENTE_ID_ENTIDADE = 95010, REMETENTE_RAZAO_SOCIAL = 'Remetente SA', "
-             "EXPEDIDOR_ID_ENTIDADE = 95011, EXPEDIDOR_RAZAO_SOCIAL = 'Expedidor SA', "
-             "RECEBEDOR_ID_ENTIDADE = 95012, RECEBEDOR_RAZAO_SOCIAL = 'Recebedor SA', "
-             "DESTINATARIO_ID_ENTIDADE = 95013, DESTINATARIO_RAZAO_SOCIAL = 'Destinatario SA', "
-             "TOMADOR_ID_ENTIDADE = 95014, TOMADOR_RAZAO_SOCIAL = 'Tomador SA' WHERE ID_CTE = 15501"_s);
+    db->exec(
+        u"UPDATE TARVO_FIS.CTE SET REMETENTE_ID_ENTIDADE = 95010, REMETENTE_RAZAO_SOCIAL = 'Remetente SA', "
+        "EXPEDIDOR_ID_ENTIDADE = 95011, EXPEDIDOR_RAZAO_SOCIAL = 'Expedidor SA', "
+        "RECEBEDOR_ID_ENTIDADE = 95012, RECEBEDOR_RAZAO_SOCIAL = 'Recebedor SA', "
+        "DESTINATARIO_ID_ENTIDADE = 95013, DESTINATARIO_RAZAO_SOCIAL = 'Destinatario SA', "
+        "TOMADOR_ID_ENTIDADE = 95014, TOMADOR_RAZAO_SOCIAL = 'Tomador SA' WHERE ID_CTE = 15501"_s);
     const struct
     {
         int papel;
         QString endereco; // empty: nobody
         QString nome;
     } casos[] = {
-        {0, u"remetente@example.com"_s, u"Remetente SA"_s},       {1, u"expedidor@example.com"_s, u"Expedidor SA"_s},
-        {2, u"recebedor@example.com"_s, u"Recebedor SA"_s},       {3, u"destinatario@example.com"_s, u"Destinatario SA"_s},
-        {4, u"tomador@example.com"_s, u"Tomador SA"_s},           {7, QString(), QString()},
+        {0, u"remetente@example.com"_s, u"Remetente SA"_s},
+        {1, u"expedidor@example.com"_s, u"Expedidor SA"_s},
+        {2, u"recebedor@example.com"_s, u"Recebedor SA"_s},
+        {3, u"destinatario@example.com"_s, u"Destinatario SA"_s},
+        {4, u"tomador@example.com"_s, u"Tomador SA"_s},
+        {7, QString(), QString()},
     };
     for (const auto& c : casos) {
         SCOPED_TRACE(c.papel);
@@ -233,13 +252,15 @@ TEST_F(ReenvioEmail, TheFreightBillGoesToThePartyThatPaysIt)
         const auto pedidos = emails();
         if (c.endereco.isEmpty()) {
             EXPECT_EQ(pedidos.size(), antes);
-            EXPECT_EQ(vermelhas(), QStringList{u"Não existe email cadastrado para destinatário: , cte :1201"_s});
+            EXPECT_EQ(vermelhas(),
+                      QStringList{u"Não existe email cadastrado para destinatário: , cte :1201"_s});
             continue;
         }
         ASSERT_EQ(pedidos.size(), antes + 1);
         EXPECT_EQ(pedidos.back().caminho, u"cte/email"_s);
         EXPECT_EQ(pedidos.back().campos,
-                  camposEmail(c.endereco, kChaveCTe, u"Envio de Conhecimento Transporte Eletrônico CT-e: 1201"_s,
+                  camposEmail(c.endereco, kChaveCTe,
+                              u"Envio de Conhecimento Transporte Eletrônico CT-e: 1201"_s,
                               u"Segue em anexo o XML e o PDF do Conhecimento Transporte Eletrônico"_s));
         EXPECT_TRUE(log().endsWith(u"! CTe: 1201 ! Destinatário :"_s + c.nome)) << log().toStdString();
     }
@@ -252,29 +273,34 @@ TEST_F(ReenvioEmail, TheManifestGoesOnceToEachAddressOfItsAddresseesAndIssuer)
     entidade(95020, u"Emitente"_s, {kNfe2, u"emitente@example.com"_s});
     db->exec(u"UPDATE TARVO_FIS.CTE SET DESTINATARIO_ID_ENTIDADE = 7001 WHERE ID_CTE = 15501"_s);
     db->exec(u"DELETE FROM TARVO_FIS.MDFE_DOCUMENTO WHERE ID_MDFE = 15601"_s);
-    db->exec(u"INSERT INTO TARVO_FIS.MDFE_DOCUMENTO (ID_MDFE_DOCUMENTO, ID_MDFE, ID_CTE, ID_NOTA_FISCAL, TIPO_MODELO, "
+    db->exec(u"INSERT INTO TARVO_FIS.MDFE_DOCUMENTO (ID_MDFE_DOCUMENTO, ID_MDFE, ID_CTE, ID_NOTA_FISCAL, "
+             u"TIPO_MODELO, "
              "DESTINATARIO_ID_ENTIDADE) SELECT 95001, 15601, 15501, NULL, 1, NULL FROM DUAL "
              "UNION ALL SELECT 95002, 15601, NULL, 7004, 3, NULL FROM DUAL "
              "UNION ALL SELECT 95003, 15601, NULL, NULL, 4, 1020 FROM DUAL"_s);
-    db->exec(u"UPDATE TARVO_FIS.MDFE SET SITUACAO_MDFE = 'C', EMITENTE_ID_ENTIDADE = 95020 WHERE ID_MDFE = 15601"_s);
+    db->exec(
+        u"UPDATE TARVO_FIS.MDFE SET SITUACAO_MDFE = 'C', EMITENTE_ID_ENTIDADE = 95020 WHERE ID_MDFE = 15601"_s);
     mdfes({15601});
     dialogs.Answer(ui::mrYes, u"Deseja reenviar o email da MDFe?"_s);
     janela.btnReenviaEmail->Click();
 
-    EXPECT_EQ(enderecos(), (QStringList{kNfe1, kNfe2, u"documentos@pantanal.example.com"_s, u"emitente@example.com"_s}));
+    EXPECT_EQ(enderecos(),
+              (QStringList{kNfe1, kNfe2, u"documentos@pantanal.example.com"_s, u"emitente@example.com"_s}));
     const auto pedidos = emails();
     ASSERT_FALSE(pedidos.empty());
     EXPECT_EQ(pedidos[0].caminho, u"mdfe/email"_s);
     EXPECT_EQ(pedidos[0].campos,
               camposEmail(kNfe1, kChaveMDFe, u"Envio de Manifesto Eletrônico de Documentos Fiscais"_s,
                           u"Segue em anexo o XML e o PDF do Manifesto Eletrônico de Documentos Fiscais"_s));
-    EXPECT_TRUE(log().endsWith(u"Email enviado para emitente@example.com! MDFe: 401 ! Destinatário :emitente@example.com"_s))
+    EXPECT_TRUE(log().endsWith(
+        u"Email enviado para emitente@example.com! MDFe: 401 ! Destinatário :emitente@example.com"_s))
         << log().toStdString();
 }
 
 TEST_F(ReenvioEmail, AFailureSkipsTheDocumentsOtherAddressesAndTheNextDocumentIsSent)
 {
-    const QString senha = db->value(u"SELECT EDOC_SENHA FROM TARVO_NFE.PARAMETROS WHERE CODIGO_EMPRESA = 2"_s).toString();
+    const QString senha =
+        db->value(u"SELECT EDOC_SENHA FROM TARVO_NFE.PARAMETROS WHERE CODIGO_EMPRESA = 2"_s).toString();
     ASSERT_FALSE(senha.isEmpty());
     const QString falhaComunicacao = u"Falha de comunicação com o Manager eDoc ("_s;
     const struct
@@ -287,15 +313,16 @@ TEST_F(ReenvioEmail, AFailureSkipsTheDocumentsOtherAddressesAndTheNextDocumentIs
     } casos[] = {
         {"the server's exception",
          [&] {
-             servidor.falhaProxima(
-                 FakeHttpServer::Reply{.body = "EXCEPTION|EspdManNFeException|Servidor de email indisponivel"});
+             servidor.falhaProxima(FakeHttpServer::Reply{
+                 .body = "EXCEPTION|EspdManNFeException|Servidor de email indisponivel"});
          },
          u"EspdManNFeException Servidor de email indisponivel"_s, 1, false},
         {"not HTTP", [&] { servidor.falhaProxima(FakeHttpServer::Reply{.raw = "\x01\x02lixo\r\n\r\n"}); },
          falhaComunicacao, 1, true},
         {"closed port",
          [&] {
-             db->exec(u"UPDATE TARVO_NFE.PARAMETROS SET EDOC_PORTA = :P"_s, {{u"P"_s, FakeHttpServer::closedPort()}});
+             db->exec(u"UPDATE TARVO_NFE.PARAMETROS SET EDOC_PORTA = :P"_s,
+                      {{u"P"_s, FakeHttpServer::closedPort()}});
              EXPECT_TRUE(janela.Manager->setarParametrosEDoc(2, QVariant()));
          },
          falhaComunicacao, 2, true},
@@ -320,7 +347,8 @@ TEST_F(ReenvioEmail, AFailureSkipsTheDocumentsOtherAddressesAndTheNextDocumentIs
 
         const QString vermelho = vermelhas().join(u'\n');
         EXPECT_EQ(vermelho.count(c.texto), c.falhas) << log().toStdString();
-        EXPECT_EQ(vermelho.count(janela.Manager->ServerURL), c.nomeiaServidor ? c.falhas : 0) << vermelho.toStdString();
+        EXPECT_EQ(vermelho.count(janela.Manager->ServerURL), c.nomeiaServidor ? c.falhas : 0)
+            << vermelho.toStdString();
         EXPECT_FALSE(log().contains(senha));
         // Note 4's second address was not tried; note 7 went to both while the server answered.
         EXPECT_FALSE(log().contains(u"! Nota: 4"_s));
@@ -333,8 +361,11 @@ TEST_F(ReenvioEmail, AFailureSkipsTheDocumentsOtherAddressesAndTheNextDocumentIs
 TEST_F(ReenvioEmail, TheServiceInvoiceCarriesTheHandleTheServerGaveItsIntegrationId)
 {
     constexpr int kNFSe = 18901;
-    db->exec(u"UPDATE TARVO_NFE.NOTA_FISCAL SET SITUACAO = 'A' WHERE ID_NOTA_FISCAL = :N"_s, {{u"N"_s, kNFSe}});
-    servidor.registraNFSe({{u"cnpj"_s, u"99999999000199"_s}, {u"idintegracao"_s, u"18901"_s}, {u"situacao"_s, u"AUTORIZADA"_s}});
+    db->exec(u"UPDATE TARVO_NFE.NOTA_FISCAL SET SITUACAO = 'A' WHERE ID_NOTA_FISCAL = :N"_s,
+             {{u"N"_s, kNFSe}});
+    servidor.registraNFSe({{u"cnpj"_s, u"99999999000199"_s},
+                           {u"idintegracao"_s, u"18901"_s},
+                           {u"situacao"_s, u"AUTORIZADA"_s}});
     const qint64 handle = servidor.registraNFSe({{u"cnpj"_s, u"12345678000357"_s},
                                                  {u"idintegracao"_s, u"18901"_s},
                                                  {u"nrps"_s, u"2"_s},
@@ -359,8 +390,9 @@ TEST_F(ReenvioEmail, TheServiceInvoiceCarriesTheHandleTheServerGaveItsIntegratio
         // Note 3 is still in typing: refused, naming it.
         dialogs.Clear();
         e.btnReenviaEmail->Click();
-        EXPECT_EQ(dialogs.Texts(), QStringList{u"Para a(s) NFSe(s) 3 selecionada(s) não é permitido envio de email! "
-                                               "Somente é permitido enviar e-mail de NFSes Autorizadas ou Canceladas! "_s});
+        EXPECT_EQ(dialogs.Texts(),
+                  QStringList{u"Para a(s) NFSe(s) 3 selecionada(s) não é permitido envio de email! "
+                              "Somente é permitido enviar e-mail de NFSes Autorizadas ou Canceladas! "_s});
         EXPECT_TRUE(e.btnReenviaEmail->Enabled());
         db->exec(u"UPDATE TARVO_NFE.NOTA_FISCAL SET SITUACAO = 'C' WHERE ID_NOTA_FISCAL = 18902"_s);
         // Note 3 has no handle at the server: its red line, and note 2 still goes to both addresses.
@@ -368,7 +400,8 @@ TEST_F(ReenvioEmail, TheServiceInvoiceCarriesTheHandleTheServerGaveItsIntegratio
         e.btnReenviaEmail->Click();
         const QStringList vermelho = vermelhas();
         ASSERT_EQ(vermelho.size(), 1) << log().toStdString();
-        EXPECT_TRUE(vermelho[0].startsWith(u"NFSe não encontrada no Manager e-Doc!"_s)) << vermelho[0].toStdString();
+        EXPECT_TRUE(vermelho[0].startsWith(u"NFSe não encontrada no Manager e-Doc!"_s))
+            << vermelho[0].toStdString();
         EXPECT_TRUE(log().contains(u"! Nota: 2 ! Destinatário :Cooperativa dos Pecuaristas do Cerrado"_s));
         EXPECT_TRUE(ui::SaveScreenshot(e, u"ReenvioEmailNFSe.png"_s));
         e.Close();
@@ -379,15 +412,16 @@ TEST_F(ReenvioEmail, TheServiceInvoiceCarriesTheHandleTheServerGaveItsIntegratio
     const auto pedidos = emails();
     ASSERT_EQ(pedidos.size(), 2u);
     EXPECT_EQ(pedidos[0].caminho, u"nfse/email"_s);
-    EXPECT_EQ(pedidos[0].campos, (Campos{{u"EmailTomador"_s, u"financeiro@coopercerrado.coop.br"_s},
-                                         {u"Handle"_s, QString::number(handle)},
-                                         {u"CNPJ"_s, u"12345678000357"_s},
-                                         {u"NomeCidade"_s, cidade},
-                                         {u"EmailCCo"_s, QString()},
-                                         {u"EmailCC"_s, QString()},
-                                         {u"Assunto"_s, u"Envio de Nota de Serviço Eletronica - 2"_s},
-                                         {u"Texto"_s, u"Segue em anexo o XML e o PDF da Nota de Servico Eletronica, "
-                                                      "numero documento: 2"_s}}));
+    EXPECT_EQ(pedidos[0].campos,
+              (Campos{{u"EmailTomador"_s, u"financeiro@coopercerrado.coop.br"_s},
+                      {u"Handle"_s, QString::number(handle)},
+                      {u"CNPJ"_s, u"12345678000357"_s},
+                      {u"NomeCidade"_s, cidade},
+                      {u"EmailCCo"_s, QString()},
+                      {u"EmailCC"_s, QString()},
+                      {u"Assunto"_s, u"Envio de Nota de Serviço Eletronica - 2"_s},
+                      {u"Texto"_s, u"Segue em anexo o XML e o PDF da Nota de Servico Eletronica, "
+                                   "numero documento: 2"_s}}));
     EXPECT_EQ(pedidos[1].valor(u"EmailTomador"_s), u"diretoria@coopercerrado.coop.br"_s);
     EXPECT_EQ(pedidos[1].valor(u"Handle"_s), QString::number(handle));
     EXPECT_FALSE(cidade.isEmpty());
@@ -419,13 +453,15 @@ TEST_F(ReenvioEmail, TheSlipQuestionComesOnlyWithTheCompanysSwitchOn)
     EXPECT_TRUE(janela.btnReenviaEmail->Enabled());
 
     // A refused selection asks neither.
-    db->exec(u"UPDATE TARVO_NFE.NOTA_FISCAL SET SITUACAO = 'P' WHERE ID_NOTA_FISCAL = :N"_s, {{u"N"_s, kOutra}});
+    db->exec(u"UPDATE TARVO_NFE.NOTA_FISCAL SET SITUACAO = 'P' WHERE ID_NOTA_FISCAL = :N"_s,
+             {{u"N"_s, kOutra}});
     notas({kNota, kOutra});
     dialogs.Clear();
     janela.btnReenviaEmail->Click();
     EXPECT_EQ(dialogs.Count(), 1);
-    EXPECT_EQ(dialogs.LastText(), u"Para a(s) nota(s) 7 selecionada(s) não é permitido envio de email! Somente é "
-                                  "permitido enviar e-mail de notas fiscais Autorizadas ou Canceladas! "_s);
+    EXPECT_EQ(dialogs.LastText(),
+              u"Para a(s) nota(s) 7 selecionada(s) não é permitido envio de email! Somente é "
+              "permitido enviar e-mail de notas fiscais Autorizadas ou Canceladas! "_s);
 }
 
 TEST_F(ReenvioEmail, ARefusedOrEmptySelectionSendsNothing)
@@ -439,18 +475,25 @@ TEST_F(ReenvioEmail, ARefusedOrEmptySelectionSendsNothing)
     } casos[] = {
         {"NF-e in processing",
          [&] {
-             db->exec(u"UPDATE TARVO_NFE.NOTA_FISCAL SET SITUACAO = 'P' WHERE ID_NOTA_FISCAL = :N"_s, {{u"N"_s, kOutra}});
+             db->exec(u"UPDATE TARVO_NFE.NOTA_FISCAL SET SITUACAO = 'P' WHERE ID_NOTA_FISCAL = :N"_s,
+                      {{u"N"_s, kOutra}});
              notas({kNota, kOutra});
          },
-         u"Para a(s) nota(s) 7 selecionada(s) não é permitido envio de email! Somente é permitido enviar e-mail de "
+         u"Para a(s) nota(s) 7 selecionada(s) não é permitido envio de email! Somente é permitido enviar "
+         u"e-mail de "
          "notas fiscais Autorizadas ou Canceladas! "_s},
         {"no NF-e", [&] { notas({}); }, u"Atenção! Selecione uma nota para prosseguir! "_s},
-        {"CT-e in typing", [&] { ctes({15501, 15502}); },
-         u"Para a(s) cte(s) 1202 selecionada(s) não é permitido envio de email! Somente é permitido enviar e-mail de "
+        {"CT-e in typing",
+         [&] {
+             ctes({15501, 15502});
+         },
+         u"Para a(s) cte(s) 1202 selecionada(s) não é permitido envio de email! Somente é permitido enviar "
+         u"e-mail de "
          "CTes Autorizadas ou Canceladas! "_s},
         {"no CT-e", [&] { ctes({}); }, u"Atenção! Selecione uma CTe para prosseguir! "_s},
         {"a closed MDF-e", [&] { mdfes({15601}); },
-         u"Para a(s) mdfe(s) 401 selecionada(s) não é permitido envio de email! Somente é permitido enviar e-mail de "
+         u"Para a(s) mdfe(s) 401 selecionada(s) não é permitido envio de email! Somente é permitido enviar "
+         u"e-mail de "
          "MDFes Autorizadas ou Canceladas! "_s},
         {"no MDF-e", [&] { mdfes({}); }, u"Atenção! Selecione uma MDFe para prosseguir! "_s},
     };

@@ -751,3 +751,13 @@ QString FakeManagerEDoc::email(const QString& tipo, const Pedido& pedido)
     }
     return QStringLiteral("Email enviado para ") + endereco;
 }
+
+std::vector<FakeManagerEDoc::Pedido> FakeManagerEDoc::emails() const
+{
+    std::lock_guard lock(m_mutex);
+    std::vector<Pedido> emails;
+    for (const Pedido& p : m_pedidos)
+        if (p.caminho.endsWith(QLatin1String("/email")))
+            emails.push_back(p);
+    return emails;
+}

@@ -118,7 +118,8 @@ public:
     // E-mails ("nfe/email", "cte/email", "mdfe/email", "nfse/email"): the form is one encoded
     // text of "name=value" lines, recorded as the request's fields. A document the server knows
     // (by "ChaveNota", or by the NFS-e's "Handle") is e-mailed to the address; any other is
-    // answered with the kind's HandleNotFound exception.
+    // answered with the kind's HandleNotFound exception. These are the e-mail requests, in order.
+    std::vector<Pedido> emails() const;
 
 private:
     FakeHttpServer::Reply responde(const FakeHttpServer::Request& request);
