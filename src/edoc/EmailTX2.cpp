@@ -21,6 +21,39 @@ SELECT 'T', TRIM(EE.EMAIL), TO_CHAR(V.NUMERO_DOCUMENTO), EE.ID_ENTIDADE_EMAIL
  WHERE V.ID_NOTA = :ID AND EE.TIPO_MAIL = 'FA' AND TRIM(EE.EMAIL) IS NOT NULL
  ORDER BY 1, 4)");
 
+// The billing addresses, once each, of the addressees of the manifest's CT-e, NF-e and other
+// documents and of its issuer.
+const QString kSqlEmailsMDFe = QStringLiteral(R"(SELECT TRIM(EE.EMAIL) AS EMAIL
+  FROM (SELECT C.DESTINATARIO_ID_ENTIDADE AS ID_ENTIDADE
+          FROM TARVO_FIS.MDFE_DOCUMENTO D
+          JOIN TARVO_FIS.CTE C ON C.ID_CTE = D.ID_CTE
+         WHERE D.ID_MDFE = :ID_MDFE
+        UNION
+        SELECT V.ID_ENTIDADE_DEST
+          FROM TARVO_FIS.MDFE_DOCUMENTO D
+          JOIN TARVO_NFE.VW_NFE2 V ON V.ID_NOTA = D.ID_NOTA_FISCAL
+         WHERE D.ID_MDFE = :ID_MDFE
+        UNION
+        SELECT D.DESTINATARIO_ID_ENTIDADE
+          FROM TARVO_FIS.MDFE_DOCUMENTO D
+         WHERE D.ID_MDFE = :ID_MDFE AND D.DESTINATARIO_ID_ENTIDADE IS NOT NULL
+        UNION
+        SELECT M.EMITENTE_ID_ENTIDADE FROM TARVO_FIS.MDFE M WHERE M.ID_MDFE = :ID_MDFE) P
+  JOIN TARVO_VEN.ENTIDADE_EMAIL EE ON EE.ID_ENTIDADE = P.ID_ENTIDADE
+ WHERE EE.TIPO_MAIL = 'FA' AND TRIM(EE.EMAIL) IS NOT NULL
+ GROUP BY TRIM(EE.EMAIL)
+ ORDER BY MIN(EE.ID_ENTIDADE_EMAIL))");
+
+// The column EMAIL of every row.
+QStringList emailsDe(db::Query& q)
+{
+    q.Open();
+    QStringList emails;
+    for (; !q.Eof(); q.Next())
+        emails << q.FieldByName(QStringLiteral("EMAIL"))->AsString();
+    return emails;
+}
+
 void junta(QString& lista, const QString& email)
 {
     lista = lista.trimmed();
@@ -82,6 +115,25 @@ EmailsNota buscaEmailsNota(double idNota)
 {
     ConsultasEmailNFe c;
     return leEmails(c.emails, idNota);
+}
+
+QStringList emailsFaturamento(const QVariant& idEntidade)
+{
+    db::Query q;
+    q.SQL = QStringLiteral(R"(SELECT TRIM(EE.EMAIL) AS EMAIL
+  FROM TARVO_VEN.ENTIDADE_EMAIL EE
+ WHERE EE.ID_ENTIDADE = :ID_ENTIDADE AND EE.TIPO_MAIL = 'FA' AND TRIM(EE.EMAIL) IS NOT NULL
+ ORDER BY EE.ID_ENTIDADE_EMAIL)");
+    q.ParamByName(QStringLiteral("ID_ENTIDADE"))->Value = idEntidade;
+    return emailsDe(q);
+}
+
+QStringList emailsManifesto(double idMdfe)
+{
+    db::Query q;
+    q.SQL = kSqlEmailsMDFe;
+    q.ParamByName(QStringLiteral("ID_MDFE"))->AsFloat = idMdfe;
+    return emailsDe(q);
 }
 
 void escreverEmailsNFe(QStringList& texto, ConsultasEmailNFe& c, double idNota)

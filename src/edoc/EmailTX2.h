@@ -6,6 +6,7 @@
 
 #include <QString>
 #include <QStringList>
+#include <QVariant>
 
 namespace edoc {
 
@@ -18,6 +19,11 @@ struct EmailsNota
     QString transportadora;
 };
 EmailsNota buscaEmailsNota(double idNota);
+// The billing ("FA") addresses of one entity, in the order they were registered; blank ones left out.
+QStringList emailsFaturamento(const QVariant& idEntidade);
+// The billing addresses, once each, of the addressees of a manifest's CT-e, NF-e and other documents
+// and of its issuer.
+QStringList emailsManifesto(double idMdfe);
 
 // The statement of the addresses, compiled once for the notes of a lot.
 struct ConsultasEmailNFe

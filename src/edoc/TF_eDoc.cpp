@@ -214,6 +214,7 @@ TF_eDoc::TF_eDoc(QWidget* owner) : TF_Single_Form5(owner)
     btnInutiliza->OnClick = [this] { btnInutilizaClick(); };
     btnEncerra->OnClick = [this] { btnEncerraClick(); };
     btnInserirCondutor->OnClick = [this] { btnInserirCondutorClick(); };
+    btnReenviaEmail->OnClick = [this] { btnReenviaEmailClick(); };
 
     Q_ParametrosVendas = new db::Query(this);
     Q_ParametrosVendas->setObjectName(QStringLiteral("Q_ParametrosVendas"));

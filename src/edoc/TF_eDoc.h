@@ -307,6 +307,29 @@ public:
     // The window's own temporary folder for fetched files (removed with the window).
     QString pastaTemporariaEDoc();
 
+    // The documents' e-mails sent again by the document server ("Reenvia Email"): the checks warn
+    // and stop with platform::Abort; one "email" request per billing address of each document's
+    // recipients. A failure of one document goes to the log in red and ends that document only.
+    void btnReenviaEmailClick();
+    void reenviarEmailFacade();
+    void verificaSelecaoReenviarEmail(db::Query& selecao);
+    void verificaSelecaoReenviarEmailCTe(db::Query& selecao);
+    void verificaSelecaoReenviarEmailNFSe(db::Query& selecao);
+    void verificaSelecaoReenviarEmailMDFe(db::Query& selecao);
+    void gerenciaReenvioemails(db::Query& selecao);
+    void gerenciaReenvioEmailsCte(db::Query& selecao);
+    void gerenciaReenvioEmailsMDFe(db::Query& selecao);
+    // Checks, asks and sends; the buttons come back whatever happens.
+    void gerenciaReenvioemailsNFSe(db::Query& selecao);
+    void gerenciaEnvioemailsNFSe(db::Query& selecao);
+    void enviaEmailNFe(const QString& chaveAcesso, const QString& nome, const QString& numero, const QVariant& entidade);
+    void enviaEmailCTe(const QString& chaveAcesso, const QString& nome, const QString& numero, const QVariant& entidade);
+    // The server knows a service invoice by the handle of its integration id (the note's id).
+    void enviaEmailNFSe(double idNota, const QString& nome, const QString& numero, const QVariant& entidade);
+    void enviaEmailMDFe(const QString& chaveAcesso, double idMdfe, const QString& numero);
+    // The bank slips of the selected notes e-mailed again; the slip window's re-send joins here.
+    void reenviarEmailBoletos(db::Query& selecao);
+
     // Entry point: the NF-e of the shipping lists under IN-list key 14, which is cleared at the end;
     // nothing is shown when they have none.
     void gerenciarRomaneio();

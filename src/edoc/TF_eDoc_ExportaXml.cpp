@@ -2,6 +2,7 @@
 // entry-note window saved, shown or printed.
 #include "edoc/TF_eDoc.h"
 
+#include "edoc/SelecaoAutorizada.h"
 #include "edoc/TManagerEDoc.h"
 #include "framework/RotinasArquivos.h"
 #include "framework/RotinasTexto.h"
@@ -20,15 +21,7 @@ namespace {
 
 const QColor kVerde(0, 128, 0);
 
-// One selection check: which rows may go, the refusal's wording and the empty selection's.
-struct RegraExportacao
-{
-    const char* situacao;
-    const char* numero;
-    const char* prefixo;
-    const char* sufixo;
-    const char* semSelecao;
-};
+using RegraExportacao = edoc::RegraSelecaoAutorizada;
 
 const RegraExportacao kRegraNFe{
     "SITUACAO", "NUMERO_DOCUMENTO", "A(s) nota(s) ",
@@ -48,28 +41,6 @@ const RegraExportacao kRegraMDFe{
 void aviso(const QString& texto)
 {
     ui::MessageDlg(texto, ui::mtWarning, {ui::mbOK});
-}
-
-// Only authorised ("A...") and cancelled ("C...") documents have an XML to give.
-void verificaSelecao(db::Query& selecao, const RegraExportacao& regra)
-{
-    QStringList recusados;
-    int linhas = 0;
-    for (selecao.First(); !selecao.Eof(); selecao.Next()) {
-        ++linhas;
-        const QString situacao = selecao.FieldByName(QLatin1String(regra.situacao))->AsString();
-        if (!situacao.startsWith(QLatin1Char('A')) && !situacao.startsWith(QLatin1Char('C')))
-            recusados << selecao.FieldByName(QLatin1String(regra.numero))->AsString();
-    }
-    selecao.First();
-    if (!recusados.isEmpty()) {
-        aviso(QString::fromUtf8(regra.prefixo) + recusados.join(QLatin1Char(',')) + QString::fromUtf8(regra.sufixo));
-        throw platform::Abort();
-    }
-    if (linhas == 0) {
-        aviso(QString::fromUtf8(regra.semSelecao));
-        throw platform::Abort();
-    }
 }
 
 // The file appears whole or not at all: a failure midway leaves nothing under that name.
@@ -112,6 +83,27 @@ public:
 
 } // namespace
 
+void edoc::verificaSelecaoAutorizada(db::Query& selecao, const RegraSelecaoAutorizada& regra)
+{
+    QStringList recusados;
+    int linhas = 0;
+    for (selecao.First(); !selecao.Eof(); selecao.Next()) {
+        ++linhas;
+        const QString situacao = selecao.FieldByName(QLatin1String(regra.situacao))->AsString();
+        if (!situacao.startsWith(QLatin1Char('A')) && !situacao.startsWith(QLatin1Char('C')))
+            recusados << selecao.FieldByName(QLatin1String(regra.numero))->AsString();
+    }
+    selecao.First();
+    if (!recusados.isEmpty()) {
+        aviso(QString::fromUtf8(regra.prefixo) + recusados.join(QLatin1Char(',')) + QString::fromUtf8(regra.sufixo));
+        throw platform::Abort();
+    }
+    if (linhas == 0) {
+        aviso(QString::fromUtf8(regra.semSelecao));
+        throw platform::Abort();
+    }
+}
+
 QString TF_eDoc::pastaTemporariaEDoc()
 {
     if (auto* pasta = findChild<PastaTemporaria*>(QStringLiteral("PastaTemporariaEDoc"), Qt::FindDirectChildrenOnly))
@@ -139,17 +131,17 @@ QString TF_eDoc::baixaPdfEDoc(const QString& endereco, const QString& nome)
 
 void TF_eDoc::verificaSelecaoExportaXml(db::Query& selecao)
 {
-    verificaSelecao(selecao, kRegraNFe);
+    edoc::verificaSelecaoAutorizada(selecao, kRegraNFe);
 }
 
 void TF_eDoc::verificaSelecaoExportaXMLCTe(db::Query& selecao)
 {
-    verificaSelecao(selecao, kRegraCTe);
+    edoc::verificaSelecaoAutorizada(selecao, kRegraCTe);
 }
 
 void TF_eDoc::verificaSelecaoExportaXMLMDFe(db::Query& selecao)
 {
-    verificaSelecao(selecao, kRegraMDFe);
+    edoc::verificaSelecaoAutorizada(selecao, kRegraMDFe);
 }
 
 void TF_eDoc::exportarXmlFacade()

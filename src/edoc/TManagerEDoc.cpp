@@ -92,6 +92,19 @@ ParametrosManager& ParametrosManager::Campo(const QString& nome, const QString& 
     return *this;
 }
 
+ParametrosManager& ParametrosManager::Linhas(const QList<QPair<QString, QString>>& campos)
+{
+    QString texto;
+    for (const auto& [nome, valor] : campos) {
+        QString linha = valor;
+        linha.replace(QStringLiteral("\r\n"), QStringLiteral(" ")).replace(QLatin1Char('\r'), QLatin1Char(' '));
+        linha.replace(QLatin1Char('\n'), QLatin1Char(' '));
+        texto += nome + QLatin1Char('=') + linha + QStringLiteral("\r\n");
+    }
+    m_texto += CodificaURL(texto);
+    return *this;
+}
+
 QByteArray CookieManagerEDoc(const QString& cnpj, const QString& grupo, const QString& usuario,
                              const QString& senha)
 {

@@ -5,6 +5,8 @@
 #include "platform/Errors.h"
 #include "platform/net/Http.h"
 
+#include <QList>
+#include <QPair>
 #include <QString>
 #include <QVariant>
 #include <exception>
@@ -97,6 +99,9 @@ public:
     ParametrosManager& Valor(const QString& valor);
     // "&" when something came before, the name, "=" and the encoded value.
     ParametrosManager& Campo(const QString& nome, const QString& valor);
+    // The whole form as one text of "name=value" lines, each ended by CR LF, encoded once (the
+    // "email" requests). A line break inside a value becomes a blank: it cannot start a field.
+    ParametrosManager& Linhas(const QList<QPair<QString, QString>>& campos);
 
     bool Vazio() const { return m_texto.isEmpty(); }
     QByteArray Montado() const { return m_texto.toUtf8(); }

@@ -3,6 +3,7 @@
 // discard, the situations the replies set and the dead, slow and garbage peers.
 #include "FakeManagerEDoc.h"
 #include "ModalDriver.h"
+#include "PaginasEDoc.h"
 #include "ScriptedDialogs.h"
 #include "TestDb.h"
 #include "database/ReferenceDatabase.h"
@@ -93,14 +94,7 @@ protected:
     }
 
     QString log() const { return janela.RichProgresso->toPlainText(); }
-    QStringList vermelhas() const
-    {
-        QStringList linhas;
-        for (QTextBlock b = janela.RichProgresso->document()->begin(); b.isValid(); b = b.next())
-            if (!b.text().isEmpty() && b.begin().fragment().charFormat().foreground().color() == QColor(Qt::red))
-                linhas << b.text();
-        return linhas;
-    }
+    QStringList vermelhas() const { return LinhasVermelhas(janela.RichProgresso); }
 
     // The key dialog of the next reply line is closed unanswered; its RPS is kept.
     void fechaChave(QStringList* rps = nullptr)

@@ -1,6 +1,6 @@
 #pragma once
 // The manager's pages as the tests of its buttons set them up: one page shown, the NF-e page on a
-// note, a list page with some rows ticked.
+// note, a list page with some rows ticked; and the red lines of the progress log.
 #include "edoc/TF_eDoc.h"
 #include "framework/ClausulaIn.h"
 #include "platform/db/Field.h"
@@ -8,7 +8,11 @@
 #include "platform/db/Query.h"
 #include "platform/ui/Controls.h"
 
+#include <QColor>
 #include <QString>
+#include <QStringList>
+#include <QTextBlock>
+#include <QTextEdit>
 #include <algorithm>
 #include <initializer_list>
 
@@ -47,4 +51,13 @@ inline void MarcaPagina(TF_eDoc& janela, ui::TabSheet* pagina, db::Query* lista,
             ids.end();
         lista->Post();
     }
+}
+
+inline QStringList LinhasVermelhas(const QTextEdit* log)
+{
+    QStringList linhas;
+    for (QTextBlock b = log->document()->begin(); b.isValid(); b = b.next())
+        if (!b.text().isEmpty() && b.begin().fragment().charFormat().foreground().color() == QColor(Qt::red))
+            linhas << b.text();
+    return linhas;
 }

@@ -26,6 +26,17 @@ QList<QPair<QString, QString>> camposDe(const QByteArray& texto)
     return campos;
 }
 
+// The e-mail's form: one encoded text of "name=value" lines.
+QList<QPair<QString, QString>> camposDeTexto(const QByteArray& corpo)
+{
+    QList<QPair<QString, QString>> campos;
+    for (const QString& linha : decodifica(corpo).split(QStringLiteral("\r\n"), Qt::SkipEmptyParts)) {
+        const qsizetype igual = linha.indexOf(QLatin1Char('='));
+        campos.append({igual < 0 ? linha : linha.left(igual), igual < 0 ? QString() : linha.mid(igual + 1)});
+    }
+    return campos;
+}
+
 QString nomeCampo(const QString& nome)
 {
     const QString n = nome.trimmed().toLower();
@@ -220,6 +231,8 @@ FakeHttpServer::Reply FakeManagerEDoc::responde(const FakeHttpServer::Request& r
     const qsizetype interrogacao = request.target.indexOf('?');
     pedido.campos = camposDe(request.method == "GET" ? (interrogacao < 0 ? QByteArray() : request.target.mid(interrogacao + 1))
                                                      : request.body);
+    if (pedido.caminho.endsWith(QLatin1String("/email")))
+        pedido.campos = camposDeTexto(request.body);
 
     std::lock_guard lock(m_mutex);
     m_pedidos.push_back(pedido);
@@ -385,6 +398,8 @@ QString FakeManagerEDoc::trata(const Pedido& pedido)
                                                      QStringLiteral("descarta")}
                                              .contains(operacao))
         return trataNFSe(pedido, operacao);
+    if (operacao == QLatin1String("email") && !m_respostas.contains(pedido.caminho))
+        return email(tipo, pedido);
     if (operacao == QLatin1String("envia"))
         return recebeLote(tipo, pedido.valor(QStringLiteral("arquivo")));
 
@@ -840,4 +855,34 @@ QByteArray FakeManagerEDoc::Pdf(const QString& texto)
     pdf += "trailer\n<< /Size " + QByteArray::number(objetos.size() + 1) + " /Root 1 0 R >>\nstartxref\n" +
            QByteArray::number(xref) + "\n%%EOF\n";
     return pdf;
+}
+
+// --- e-mail -----------------------------------------------------------------------------
+
+QString FakeManagerEDoc::email(const QString& tipo, const Pedido& pedido)
+{
+    const bool nfse = tipo == QLatin1String("nfse");
+    const QString endereco = pedido.valor(nfse ? QStringLiteral("EmailTomador") : QStringLiteral("EmailDestinatario"));
+    if (endereco.isEmpty())
+        return excecaoTexto(QStringLiteral("EspdMan") + nomeTipo(tipo) + QStringLiteral("Exception"),
+                            QStringLiteral("Destinatário do email não informado"));
+    if (nfse) {
+        abreBancoNFSe();
+        const QString handle = pedido.valor(QStringLiteral("Handle"));
+        if (handle.isEmpty() || linhasNFSe(QStringLiteral("handle=") + handle).isEmpty())
+            return naoEncontrado(tipo);
+    } else if (!m_documentos.contains(pedido.valor(QStringLiteral("ChaveNota")))) {
+        return naoEncontrado(tipo);
+    }
+    return QStringLiteral("Email enviado para ") + endereco;
+}
+
+std::vector<FakeManagerEDoc::Pedido> FakeManagerEDoc::emails() const
+{
+    std::lock_guard lock(m_mutex);
+    std::vector<Pedido> emails;
+    for (const Pedido& p : m_pedidos)
+        if (p.caminho.endsWith(QLatin1String("/email")))
+            emails.push_back(p);
+    return emails;
 }

@@ -127,6 +127,12 @@ public:
     // A one-page PDF whose only text is `texto` (ASCII).
     static QByteArray Pdf(const QString& texto);
 
+    // E-mails ("nfe/email", "cte/email", "mdfe/email", "nfse/email"): the form is one encoded
+    // text of "name=value" lines, recorded as the request's fields. A document the server knows
+    // (by "ChaveNota", or by the NFS-e's "Handle") is e-mailed to the address; any other is
+    // answered with the kind's HandleNotFound exception. These are the e-mail requests, in order.
+    std::vector<Pedido> emails() const;
+
 private:
     FakeHttpServer::Reply responde(const FakeHttpServer::Request& request);
     QString trata(const Pedido& pedido);
@@ -140,6 +146,7 @@ private:
     // homologated under a new protocol; a missing field is rejected naming it.
     QString inutiliza(const QString& tipo, const Pedido& pedido);
     QString imprime(const QString& tipo, const Pedido& pedido);
+    QString email(const QString& tipo, const Pedido& pedido);
 
     mutable std::mutex m_mutex;
     QString m_delimitador;
