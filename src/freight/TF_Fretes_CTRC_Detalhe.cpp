@@ -50,7 +50,8 @@ double ValorDoFrete(double pesoKg, double valorTonelada)
 
 TotaisFrete CalculaTotaisFrete(const ComposicaoFrete& c, bool icmsPagoTomador)
 {
-    const long double soma = static_cast<long double>(c.subtotal) + c.secCat + c.despesas + c.pedagio + c.outros;
+    const long double soma =
+        static_cast<long double>(c.subtotal) + c.secCat + c.despesas + c.pedagio + c.outros;
     TotaisFrete t;
     t.baseCalculo = semRuido(static_cast<double>(soma));
     t.valorTotal = semRuido(static_cast<double>(icmsPagoTomador ? soma + c.icms : soma));
@@ -68,7 +69,9 @@ bool CalculaIcmsPelosTextos(const QString& base, const QString& aliquota)
 
 QString RecusaNaturezaOperacao(const QString& ufRemetente, const QString& ufDestinatario, int quemPaga)
 {
-    const auto semUf = [](const QString& uf) { return uf.trimmed().isEmpty() || uf.trimmed() == QLatin1String("-"); };
+    const auto semUf = [](const QString& uf) {
+        return uf.trimmed().isEmpty() || uf.trimmed() == QLatin1String("-");
+    };
     if (semUf(ufRemetente))
         return QStringLiteral("U.F. do Remetente inexistente ou não Informado!");
     if (semUf(ufDestinatario))
@@ -124,7 +127,8 @@ SELECT TARVO_MAT.GERAR_NUMERO_CTE(:CODIGO_EMPRESA) NUMERO_CTRC
  WHERE NVL(:UTILIZA_CTE, 0) = 1 AND NVL(:IDENTIFICACAO_AMBIENTE_CTE, 0) = 1)";
 
 // The parties a user's entity setup lets the searches offer.
-const char* const kSqlEntidades = R"(SELECT DISTINCT E.ID_ENTIDADE "Entidade", E.NOME "Razão Social", E.FANTASIA "Fantasia",
+const char* const kSqlEntidades =
+    R"(SELECT DISTINCT E.ID_ENTIDADE "Entidade", E.NOME "Razão Social", E.FANTASIA "Fantasia",
        E.CPF_CNPJ "CPF / CNPJ"
   FROM TARVO_VEN.ENTIDADE E
   JOIN TARVO_VEN.RELACIONAMENTO_ENTIDADE R ON R.ID_ENTIDADE = E.ID_ENTIDADE
@@ -132,14 +136,10 @@ const char* const kSqlEntidades = R"(SELECT DISTINCT E.ID_ENTIDADE "Entidade", E
                                 FROM TARVO_VEN.SETUP_ENTIDADE S
                                 JOIN TARVO_VEN.ITEM_SETUP_ENTIDADE I ON I.ID_SETUP_ENTIDADE = S.ID_SETUP_ENTIDADE
                                WHERE S.USERNAME = USER)
-/* Clausula WHERE */
-/* Clausula ORDER BY */
  ORDER BY 2)";
 
 const char* const kSqlCidades = R"(SELECT C.ID_CIDADE "Código", C.DESCRICAO "Cidade", C.UF "UF"
   FROM TARVO_FIN.CIDADE C
-/* Clausula WHERE */
-/* Clausula ORDER BY */
  ORDER BY C.DESCRICAO)";
 
 QString listaFixa(const QList<QPair<int, const char*>>& linhas)
@@ -165,9 +165,10 @@ TF_Fretes_CTRC_Detalhe::TF_Fretes_CTRC_Detalhe(QWidget* owner) : TF_DetailGrid2(
     PageControl1 = new ui::PageControl(this, QStringLiteral("PageControl1"));
     PageControl1->SetAlign(ui::Align::alClient);
     TS_CTRC = new ui::TabSheet(PageControl1, QStringLiteral("TS_CTRC"), QStringLiteral("&CTRC"));
-    TS_DadosAdicionais = new ui::TabSheet(PageControl1, QStringLiteral("TS_DadosAdicionais"), QStringLiteral("Dados Adicionais"));
-    TS_NotaFiscal =
-        new ui::TabSheet(PageControl1, QStringLiteral("TS_NotaFiscal"), QStringLiteral("&Nota Fiscal Transportada"));
+    TS_DadosAdicionais = new ui::TabSheet(PageControl1, QStringLiteral("TS_DadosAdicionais"),
+                                          QStringLiteral("Dados Adicionais"));
+    TS_NotaFiscal = new ui::TabSheet(PageControl1, QStringLiteral("TS_NotaFiscal"),
+                                     QStringLiteral("&Nota Fiscal Transportada"));
 
     // Builders: a caption above a control at x, y.
     auto rotulo = [](QWidget* pai, const char* texto, int x, int y) {
@@ -188,10 +189,11 @@ TF_Fretes_CTRC_Detalhe::TF_Fretes_CTRC_Detalhe(QWidget* owner) : TF_DetailGrid2(
         }
         return e;
     };
-    auto numero = [&](QWidget* pai, const char* nome, const char* campo, const char* texto, int x, int y, int w,
-                      int casas = 2) {
+    auto numero = [&](QWidget* pai, const char* nome, const char* campo, const char* texto, int x, int y,
+                      int w, int casas = 2) {
         rotulo(pai, texto, x, y - 15);
-        auto* e = new ui::DBNumericEdit(pai, QString::fromLatin1(nome), DS_Fretes, QString::fromLatin1(campo));
+        auto* e =
+            new ui::DBNumericEdit(pai, QString::fromLatin1(nome), DS_Fretes, QString::fromLatin1(campo));
         e->DecimalPlaces = casas;
         e->DisplayFormat = casas == 3 ? QStringLiteral(",0.000") : QStringLiteral(",0.00");
         e->SetBounds(x, y, w, 21);
@@ -217,14 +219,14 @@ TF_Fretes_CTRC_Detalhe::TF_Fretes_CTRC_Detalhe(QWidget* owner) : TF_DetailGrid2(
         g->SetBounds(x, y, w, h);
         return g;
     };
-    auto radio = [&](QWidget* pai, const char* nome, const char* texto, const char* campo, const QStringList& itens,
-                     const QStringList& valores, int x, int w) {
+    auto radio = [&](QWidget* pai, const char* nome, const char* texto, const char* campo,
+                     const QStringList& itens, const QStringList& valores, int x, int w) {
         auto* r = new ui::DBRadioGroup(pai, QString::fromLatin1(nome), QString::fromUtf8(texto), DS_Fretes,
                                        QString::fromLatin1(campo));
         r->SetItems(itens);
         r->SetValues(valores);
         r->SetColumns(itens.size());
-        r->SetBounds(x, 46, w, 40);
+        r->SetBounds(x, 44, w, 56);
         return r;
     };
 
@@ -234,31 +236,35 @@ TF_Fretes_CTRC_Detalhe::TF_Fretes_CTRC_Detalhe(QWidget* owner) : TF_DetailGrid2(
     E_NumeroCTRC = edit(p, "E_NumeroCTRC", "NUMERO_CTRC", "N.° do CTRC", 84, 20, 80);
     E_NumeroCTRC->SetCharCase(ui::CharCase::ecUpperCase);
     E_Formulario = edit(p, "E_Formulario", "NUMERO_CTRC", "Formulário", 170, 20, 80, true);
-    E_DataEmissao = new ui::DBDateEdit(p, QStringLiteral("E_DataEmissao"), DS_Fretes, QStringLiteral("DATA_EMISSAO"));
+    E_DataEmissao =
+        new ui::DBDateEdit(p, QStringLiteral("E_DataEmissao"), DS_Fretes, QStringLiteral("DATA_EMISSAO"));
     rotulo(p, "Data de Emissão", 256, 5);
-    E_DataEmissao->SetBounds(256, 20, 90, 21);
+    E_DataEmissao->SetBounds(256, 20, 100, 21);
     E_DataEmissao->OnExit = [this] { DataEmissaoExit(); };
-    E_DataRetorno = new ui::DBDateEdit(p, QStringLiteral("E_DataRetorno"), DS_Fretes, QStringLiteral("DATA_RETORNO"));
-    rotulo(p, "Data de Retorno", 352, 5);
-    E_DataRetorno->SetBounds(352, 20, 90, 21);
-    E_DataPrevisao =
-        new ui::DBDateEdit(p, QStringLiteral("E_DataPrevisao"), DS_Fretes, QStringLiteral("DATA_PREVISAO_ENTREGA"));
-    rotulo(p, "Data Previsão Entrega", 448, 5);
-    E_DataPrevisao->SetBounds(448, 20, 120, 21);
-    E_Serie = edit(p, "E_Serie", "SERIE", "Série", 574, 20, 50);
-    RG_QuemPaga = radio(p, "RG_QuemPaga", "Frete", "QUEMPAGA", {QStringLiteral("Pago"), QStringLiteral("A Pagar"), QStringLiteral("Outros")},
+    E_DataRetorno =
+        new ui::DBDateEdit(p, QStringLiteral("E_DataRetorno"), DS_Fretes, QStringLiteral("DATA_RETORNO"));
+    rotulo(p, "Data de Retorno", 362, 5);
+    E_DataRetorno->SetBounds(362, 20, 100, 21);
+    E_DataPrevisao = new ui::DBDateEdit(p, QStringLiteral("E_DataPrevisao"), DS_Fretes,
+                                        QStringLiteral("DATA_PREVISAO_ENTREGA"));
+    rotulo(p, "Data Previsão Entrega", 468, 5);
+    E_DataPrevisao->SetBounds(468, 20, 130, 21);
+    E_Serie = edit(p, "E_Serie", "SERIE", "Série", 604, 20, 50);
+    RG_QuemPaga = radio(p, "RG_QuemPaga", "Frete", "QUEMPAGA",
+                        {QStringLiteral("Pago"), QStringLiteral("A Pagar"), QStringLiteral("Outros")},
                         {QStringLiteral("0"), QStringLiteral("1"), QStringLiteral("3")}, 8, 230);
     RG_TipoPreco = radio(p, "RG_TipoPreco", "Tipo de Frete ", "TIPO_PRECO",
                          {QStringLiteral("Carne"), QStringLiteral("Farinha"), QStringLiteral("Sebo")},
                          {QStringLiteral("1"), QStringLiteral("2"), QStringLiteral("3")}, 244, 230);
-    RG_TipoViagem = radio(p, "RG_TipoViagem", "Tipo Viagem", "TIPO_VIAGEM", {QStringLiteral("Ida"), QStringLiteral("Volta")},
+    RG_TipoViagem = radio(p, "RG_TipoViagem", "Tipo Viagem", "TIPO_VIAGEM",
+                          {QStringLiteral("Ida"), QStringLiteral("Volta")},
                           {QStringLiteral("I"), QStringLiteral("V")}, 480, 150);
     RG_TipoServico = radio(p, "RG_TipoServico", "Tipo Serviço", "TIPO_SERVICO",
                            {QStringLiteral("Normal"), QStringLiteral("Subcontratação")},
                            {QStringLiteral("0"), QStringLiteral("1")}, 636, 220);
 
     // " Remetente " and " Destinatário ", side by side.
-    GB_Remetente = grupo(p, "GB_Remetente", " Remetente ", 8, 92, 428, 150);
+    GB_Remetente = grupo(p, "GB_Remetente", " Remetente ", 8, 102, 428, 150);
     QWidget* g = GB_Remetente;
     E_Remetente = edit(g, "E_Remetente", "ID_ENTIDADE_REMETENTE", "Entidade", 8, 34, 70);
     SB_Remetente = botao(g, "SB_Remetente", 80, 34, [this] { PesquisaRemetente(); });
@@ -267,35 +273,42 @@ TF_Fretes_CTRC_Detalhe::TF_Fretes_CTRC_Detalhe(QWidget* owner) : TF_DetailGrid2(
     E_CidadeRemetente = edit(g, "E_CidadeRemetente", "CID_REMETENTE", "Cidade", 264, 74, 120, true);
     E_UFRemetente = edit(g, "E_UFRemetente", "UF_REMETENTE", "UF", 390, 74, 30, true);
     E_CnpjRemetente = edit(g, "E_CnpjRemetente", "CPF_CNPJ_REMETENTE", "CNPJ", 8, 114, 130, true);
-    E_InscricaoRemetente = edit(g, "E_InscricaoRemetente", "RG_INSC_REMETENTE", "Inscrição Estadual", 144, 114, 120, true);
-    cb_PropRuralRemetente = new ui::DBCheckBox(g, QStringLiteral("cb_PropRuralRemetente"), QStringLiteral("Pr. Rural"),
-                                               DS_Fretes, QStringLiteral("PROPRIEDADE_RURAL_REMETENTE"));
+    E_InscricaoRemetente =
+        edit(g, "E_InscricaoRemetente", "RG_INSC_REMETENTE", "Inscrição Estadual", 144, 114, 120, true);
+    cb_PropRuralRemetente =
+        new ui::DBCheckBox(g, QStringLiteral("cb_PropRuralRemetente"), QStringLiteral("Pr. Rural"), DS_Fretes,
+                           QStringLiteral("PROPRIEDADE_RURAL_REMETENTE"));
     cb_PropRuralRemetente->SetBounds(272, 114, 74, 21);
     cb_PropRuralRemetente->OnClick = [this] { cb_PropRuralRemetenteClick(); };
-    E_PropriedadeRemetente = edit(g, "E_PropriedadeRemetente", "ID_PROPRIEDADE_REMETENTE", nullptr, 348, 114, 48);
-    SB_PropriedadeRemetente = botao(g, "SB_PropriedadeRemetente", 398, 114, [this] { EscolhePropriedade(SB_PropriedadeRemetente); });
+    E_PropriedadeRemetente =
+        edit(g, "E_PropriedadeRemetente", "ID_PROPRIEDADE_REMETENTE", nullptr, 348, 114, 48);
+    SB_PropriedadeRemetente = botao(g, "SB_PropriedadeRemetente", 398, 114,
+                                    [this] { EscolhePropriedade(SB_PropriedadeRemetente); });
 
-    GB_Destinatario = grupo(p, "GB_Destinatario", " Destinatário ", 444, 92, 428, 150);
+    GB_Destinatario = grupo(p, "GB_Destinatario", " Destinatário ", 444, 102, 428, 150);
     g = GB_Destinatario;
     E_Destinatario = edit(g, "E_Destinatario", "ID_ENTIDADE_DESTINATARIO", "Entidade", 8, 34, 70);
     SB_Destinatario = botao(g, "SB_Destinatario", 80, 34, [this] { PesquisaDestinatario(); });
     E_NomeDestinatario = edit(g, "E_NomeDestinatario", "NOME_DESTINATARIO", nullptr, 106, 34, 314, true);
-    E_EnderecoDestinatario = edit(g, "E_EnderecoDestinatario", "ENDERECO_DESTINATARIO", "Endereço", 8, 74, 250);
+    E_EnderecoDestinatario =
+        edit(g, "E_EnderecoDestinatario", "ENDERECO_DESTINATARIO", "Endereço", 8, 74, 250);
     E_CidadeDestinatario = edit(g, "E_CidadeDestinatario", "CIDADE_DESTINATARIO", "Cidade", 264, 74, 120);
     E_UFDestinatario = edit(g, "E_UFDestinatario", "UF_DESTINATARIO", "UF", 390, 74, 30);
     E_CnpjDestinatario = edit(g, "E_CnpjDestinatario", "CPF_CNPJ_DESTINATARIO", "CNPJ", 8, 114, 130, true);
     E_InscricaoDestinatario =
         edit(g, "E_InscricaoDestinatario", "RG_INSC_DESTINATARIO", "Inscrição Estadual", 144, 114, 120, true);
-    cb_PropRuralDestinatario = new ui::DBCheckBox(g, QStringLiteral("cb_PropRuralDestinatario"), QStringLiteral("Pr. Rural"),
-                                                  DS_Fretes, QStringLiteral("PROPRIEDADE_RURAL_DESTINATARIO"));
+    cb_PropRuralDestinatario =
+        new ui::DBCheckBox(g, QStringLiteral("cb_PropRuralDestinatario"), QStringLiteral("Pr. Rural"),
+                           DS_Fretes, QStringLiteral("PROPRIEDADE_RURAL_DESTINATARIO"));
     cb_PropRuralDestinatario->SetBounds(272, 114, 74, 21);
     cb_PropRuralDestinatario->OnClick = [this] { cb_PropRuralDestinatarioClick(); };
-    E_PropriedadeDestinatario = edit(g, "E_PropriedadeDestinatario", "ID_PROPRIEDADE_DESTINATARIO", nullptr, 348, 114, 48);
-    SB_PropriedadeDestinatario =
-        botao(g, "SB_PropriedadeDestinatario", 398, 114, [this] { EscolhePropriedade(SB_PropriedadeDestinatario); });
+    E_PropriedadeDestinatario =
+        edit(g, "E_PropriedadeDestinatario", "ID_PROPRIEDADE_DESTINATARIO", nullptr, 348, 114, 48);
+    SB_PropriedadeDestinatario = botao(g, "SB_PropriedadeDestinatario", 398, 114,
+                                       [this] { EscolhePropriedade(SB_PropriedadeDestinatario); });
 
     // " Veículo ".
-    GB_Veiculo = grupo(p, "GB_Veiculo", " Veículo ", 8, 246, 428, 190);
+    GB_Veiculo = grupo(p, "GB_Veiculo", " Veículo ", 8, 256, 428, 190);
     g = GB_Veiculo;
     E_CodigoVeiculo = edit(g, "E_CodigoVeiculo", "CODIGO_VEICULO", "Cód. Veículo", 8, 34, 70);
     SB_Veiculo = botao(g, "SB_Veiculo", 80, 34, [this] { PesquisaVeiculo(); });
@@ -311,61 +324,68 @@ TF_Fretes_CTRC_Detalhe::TF_Fretes_CTRC_Detalhe(QWidget* owner) : TF_DetailGrid2(
     SB_CidadePlaca = botao(g, "SB_CidadePlaca", 80, 114, [this] { PesquisaCidadePlaca(); });
     E_NomeCidadePlaca = edit(g, "E_NomeCidadePlaca", "CIDADE_PLACA", nullptr, 106, 114, 200, true);
     E_UFCidadePlaca = edit(g, "E_UFCidadePlaca", "UF_PLACA", nullptr, 310, 114, 30, true);
-    E_Transportadora = edit(g, "E_Transportadora", "TRANSPORTADORA", "Transportadora", 8, 154, 70);
-    SB_Transportadora = botao(g, "SB_Transportadora", 80, 154, [this] { PesquisaTransportadora(); });
-    E_NomeTransportadora = edit(g, "E_NomeTransportadora", "RAZAO_SOCIAL_TRANSPORTADORA", nullptr, 106, 154, 120, true);
-    E_Motorista = edit(g, "E_Motorista", "CODIGO_MOTORISTA", "Motorista", 232, 154, 50);
-    SB_Motorista = botao(g, "SB_Motorista", 284, 154, [this] { PesquisaMotorista(); });
-    E_NomeMotorista = edit(g, "E_NomeMotorista", "NOME_MOTORISTA", nullptr, 308, 154, 60, true);
-    E_Viagem = edit(g, "E_Viagem", "ID_VIAGEM_TRANSPORTADORA", "Viagem", 372, 154, 30);
-    SB_Viagem = botao(g, "SB_Viagem", 402, 154, [this] { PesquisaViagem(); });
+    E_Viagem = edit(g, "E_Viagem", "ID_VIAGEM_TRANSPORTADORA", "Viagem", 350, 114, 48);
+    SB_Viagem = botao(g, "SB_Viagem", 400, 114, [this] { PesquisaViagem(); });
+    E_Transportadora = edit(g, "E_Transportadora", "TRANSPORTADORA", "Transportadora", 8, 154, 50);
+    SB_Transportadora = botao(g, "SB_Transportadora", 60, 154, [this] { PesquisaTransportadora(); });
+    E_NomeTransportadora =
+        edit(g, "E_NomeTransportadora", "RAZAO_SOCIAL_TRANSPORTADORA", nullptr, 84, 154, 150, true);
+    E_Motorista = edit(g, "E_Motorista", "CODIGO_MOTORISTA", "Motorista", 240, 154, 50);
+    SB_Motorista = botao(g, "SB_Motorista", 292, 154, [this] { PesquisaMotorista(); });
+    E_NomeMotorista = edit(g, "E_NomeMotorista", "NOME_MOTORISTA", nullptr, 316, 154, 104, true);
 
     // " Composição do Frete ".
-    GB_Composicao = grupo(p, "GB_Composicao", " Composição do Frete ", 444, 246, 428, 230);
+    GB_Composicao = grupo(p, "GB_Composicao", " Composição do Frete ", 444, 256, 428, 230);
     g = GB_Composicao;
-    E_PesoFrete = numero(g, "E_PesoFrete", "PESO_FRETE", "Frete Peso/Vol", 8, 34, 90, 3);
-    rotulo(g, "Preço Frete", 104, 19);
-    E_PrecoFrete = edit(g, "E_PrecoFrete", "ID_PRECO_FRETE", nullptr, 104, 34, 50);
-    SB_PrecoFrete = botao(g, "SB_PrecoFrete", 156, 34, [this] { PesquisaPrecoFrete(); });
+    // Four columns, five rows.
+    E_PesoFrete = numero(g, "E_PesoFrete", "PESO_FRETE", "Frete Peso/Vol", 8, 34, 98, 3);
+    rotulo(g, "Preço Frete", 112, 19);
+    E_PrecoFrete = edit(g, "E_PrecoFrete", "ID_PRECO_FRETE", nullptr, 112, 34, 50);
+    SB_PrecoFrete = botao(g, "SB_PrecoFrete", 164, 34, [this] { PesquisaPrecoFrete(); });
     E_DescricaoPreco = new ui::Edit(g, QStringLiteral("E_DescricaoPreco"));
-    E_DescricaoPreco->SetBounds(180, 34, 90, 21);
+    E_DescricaoPreco->SetBounds(188, 34, 232, 21);
     E_DescricaoPreco->SetReadOnly(true);
     E_DescricaoPreco->SetTabStop(false);
     Sombreia(E_DescricaoPreco, false);
-    rotulo(g, "Valor / Tonelada", 276, 19);
+    rotulo(g, "Valor / Tonelada", 8, 59);
     E_ValorTonelada = new ui::Edit(g, QStringLiteral("E_ValorTonelada"));
-    E_ValorTonelada->SetBounds(276, 34, 60, 21);
+    E_ValorTonelada->SetBounds(8, 74, 98, 21);
+    E_ValorTonelada->setAlignment(Qt::AlignRight);
     E_ValorTonelada->SetReadOnly(true);
     E_ValorTonelada->SetTabStop(false);
     Sombreia(E_ValorTonelada, false);
-    E_ValorSubtotal = numero(g, "E_ValorSubtotal", "VALOR_SUBTOTAL", "Valor do Frete", 342, 34, 78);
-    E_SecCat = numero(g, "E_SecCat", "VALOR_SEC_CAT", "Sec/Cat", 8, 74, 100);
-    E_Despesas = numero(g, "E_Despesas", "VALOR_DESPESAS", "Despesas", 114, 74, 100);
-    E_Pedagio = numero(g, "E_Pedagio", "VALOR_PEDAGIO", "Pedágio", 220, 74, 100);
-    E_Outros = numero(g, "E_Outros", "VALOR_OUTROS", "Outros", 326, 74, 94);
-    E_BaseCalculo = numero(g, "E_BaseCalculo", "BASE_CALCULO", "Base de Cálculo", 8, 114, 90);
-    E_Aliquota = numero(g, "E_Aliquota", "ALIQUOTA", "Alíquota", 104, 114, 60);
-    E_ValorIcms = numero(g, "E_ValorIcms", "VALOR_ICMS", "Valor do ICMS", 170, 114, 80);
-    rotulo(g, "Sit. Trib. ICMS", 256, 99);
-    E_SituacaoTributaria = edit(g, "E_SituacaoTributaria", "SITUACAO_TRIBUTACAO_ICMS", nullptr, 256, 114, 60);
-    SB_SituacaoTributaria = botao(g, "SB_SituacaoTributaria", 318, 114, [this] { PesquisaSituacaoTributaria(); });
-    E_AliquotaReducao = numero(g, "E_AliquotaReducao", "ALIQUOTA_REDUCAO", "Aliquota Red", 344, 114, 76);
-    E_ValorTotal = numero(g, "E_ValorTotal", "VALOR_TOTAL", "Total Prestação", 8, 154, 100);
-    rotulo(g, "CFOP", 114, 139);
-    E_Cfop = edit(g, "E_Cfop", "CODIGO_NATUREZA_OPERACAO", nullptr, 114, 154, 60);
-    SB_Cfop = botao(g, "SB_Cfop", 176, 154, [this] { PesquisaCfop(); });
+    E_ValorSubtotal = numero(g, "E_ValorSubtotal", "VALOR_SUBTOTAL", "Valor do Frete", 112, 74, 98);
+    E_SecCat = numero(g, "E_SecCat", "VALOR_SEC_CAT", "Sec/Cat", 216, 74, 98);
+    E_Despesas = numero(g, "E_Despesas", "VALOR_DESPESAS", "Despesas", 320, 74, 100);
+    E_Pedagio = numero(g, "E_Pedagio", "VALOR_PEDAGIO", "Pedágio", 8, 114, 98);
+    E_Outros = numero(g, "E_Outros", "VALOR_OUTROS", "Outros", 112, 114, 98);
+    E_BaseCalculo = numero(g, "E_BaseCalculo", "BASE_CALCULO", "Base de Cálculo", 216, 114, 98);
+    E_Aliquota = numero(g, "E_Aliquota", "ALIQUOTA", "Alíquota", 320, 114, 100);
+    E_ValorIcms = numero(g, "E_ValorIcms", "VALOR_ICMS", "Valor do ICMS", 8, 154, 98);
+    rotulo(g, "Sit. Trib. ICMS", 112, 139);
+    E_SituacaoTributaria = edit(g, "E_SituacaoTributaria", "SITUACAO_TRIBUTACAO_ICMS", nullptr, 112, 154, 74);
+    SB_SituacaoTributaria =
+        botao(g, "SB_SituacaoTributaria", 188, 154, [this] { PesquisaSituacaoTributaria(); });
+    E_AliquotaReducao = numero(g, "E_AliquotaReducao", "ALIQUOTA_REDUCAO", "Aliquota Red", 216, 154, 98);
+    E_ValorTotal = numero(g, "E_ValorTotal", "VALOR_TOTAL", "Total Prestação", 8, 194, 98);
+    rotulo(g, "CFOP", 112, 179);
+    E_Cfop = edit(g, "E_Cfop", "CODIGO_NATUREZA_OPERACAO", nullptr, 112, 194, 74);
+    SB_Cfop = botao(g, "SB_Cfop", 188, 194, [this] { PesquisaCfop(); });
 
     // "Consignatário".
-    GB_Consignatario = grupo(p, "GB_Consignatario", "Consignatário", 8, 440, 428, 150);
+    GB_Consignatario = grupo(p, "GB_Consignatario", "Consignatário", 8, 450, 428, 150);
     g = GB_Consignatario;
     E_Consignatario = edit(g, "E_Consignatario", "ID_ENTIDADE_CONSIGNATARIO", "Entidade", 8, 34, 70);
     SB_Consignatario = botao(g, "SB_Consignatario", 80, 34, [this] { PesquisaConsignatario(); });
     E_NomeConsignatario = edit(g, "E_NomeConsignatario", "NOME_CONSIGNATARIO", nullptr, 106, 34, 314, true);
-    E_EnderecoConsignatario = edit(g, "E_EnderecoConsignatario", "ENDERECO_CONSIGNATARIO", "Endereço", 8, 74, 270, true);
-    E_CnpjConsignatario = edit(g, "E_CnpjConsignatario", "CPF_CNPJ_CONSIGNATARIO", "CNPJ", 284, 74, 136, true);
-    E_CidadeConsignatario = edit(g, "E_CidadeConsignatario", "CIDADE_CONSIGNATARIO", "Cidade", 8, 114, 180, true);
-    E_InscricaoConsignatario =
-        edit(g, "E_InscricaoConsignatario", "RG_INSC_CONSIGNATARIO", "Inscrição Estadual", 194, 114, 150, true);
+    E_EnderecoConsignatario =
+        edit(g, "E_EnderecoConsignatario", "ENDERECO_CONSIGNATARIO", "Endereço", 8, 74, 270, true);
+    E_CnpjConsignatario =
+        edit(g, "E_CnpjConsignatario", "CPF_CNPJ_CONSIGNATARIO", "CNPJ", 284, 74, 136, true);
+    E_CidadeConsignatario =
+        edit(g, "E_CidadeConsignatario", "CIDADE_CONSIGNATARIO", "Cidade", 8, 114, 180, true);
+    E_InscricaoConsignatario = edit(g, "E_InscricaoConsignatario", "RG_INSC_CONSIGNATARIO",
+                                    "Inscrição Estadual", 194, 114, 150, true);
     E_UFConsignatario = edit(g, "E_UFConsignatario", "UF_CONSIGNATARIO", "UF", 350, 114, 30, true);
 
     // "Dados Adicionais".
@@ -392,8 +412,9 @@ TF_Fretes_CTRC_Detalhe::TF_Fretes_CTRC_Detalhe(QWidget* owner) : TF_DetailGrid2(
                                              QStringLiteral("Insere Observação Padrão (F8)"));
     B_InsereObservacao->SetBounds(614, 108, 190, 24);
     B_InsereObservacao->OnClick = [this] { B_InsereObservacaoClick(); };
-    SpeedButton2 = new ui::SpeedButton(p, QStringLiteral("SpeedButton2"), QStringLiteral("Condições Especiais"),
-                                       QStringLiteral("Condições Especiais de Transpoortes"));
+    SpeedButton2 =
+        new ui::SpeedButton(p, QStringLiteral("SpeedButton2"), QStringLiteral("Condições Especiais"),
+                            QStringLiteral("Condições Especiais de Transpoortes"));
     SpeedButton2->SetBounds(614, 136, 190, 24);
     SpeedButton2->OnClick = [this] { SpeedButton2Click(); };
     GB_Seguradora = grupo(p, "GB_Seguradora", "Seguradora", 8, 196, 600, 110);
@@ -403,8 +424,12 @@ TF_Fretes_CTRC_Detalhe::TF_Fretes_CTRC_Detalhe(QWidget* owner) : TF_DetailGrid2(
     E_Apolice = edit(g, "E_Apolice", "NUMERO_APOLICE", "Nr. Apólice", 8, 74, 150);
     E_Averbacao = edit(g, "E_Averbacao", "AVERBACAO", "Averbação", 164, 74, 150);
     Q_ResponsavelSeguro = CriaConsulta(this, QStringLiteral("Q_ResponsavelSeguro"),
-                                       listaFixa({{0, "Remetente"}, {1, "Expedidor"}, {2, "Recebedor"},
-                                                  {3, "Destinatário"}, {4, "Emitente CTe"}, {5, "Tomador de Serviços"}}));
+                                       listaFixa({{0, "Remetente"},
+                                                  {1, "Expedidor"},
+                                                  {2, "Recebedor"},
+                                                  {3, "Destinatário"},
+                                                  {4, "Emitente CTe"},
+                                                  {5, "Tomador de Serviços"}}));
     DS_ResponsavelSeguro = new db::DataSource(this);
     DS_ResponsavelSeguro->SetDataSet(Q_ResponsavelSeguro);
     rotulo(g, "Responsável Seguro", 320, 59);
@@ -429,13 +454,14 @@ TF_Fretes_CTRC_Detalhe::TF_Fretes_CTRC_Detalhe(QWidget* owner) : TF_DetailGrid2(
     E_PesoFatura = numero(g, "E_PesoFatura", "PESO_FATURA", "Peso (Kg)", 220, 74, 100, 3);
     E_M3Litros = numero(g, "E_M3Litros", "M3_LITROS", "M³ / L", 326, 74, 80, 3);
     E_TotalFatura = numero(g, "E_TotalFatura", "TOTAL_FATURA", "Valor da Mercadoria", 412, 74, 120);
-    Q_UnidadeMedida = CriaConsulta(this, QStringLiteral("Q_UnidadeMedida"),
-                                   listaFixa({{0, "M3"}, {1, "KG"}, {2, "TON"}, {3, "UNIDADE"}, {4, "LITROS"}}));
+    Q_UnidadeMedida =
+        CriaConsulta(this, QStringLiteral("Q_UnidadeMedida"),
+                     listaFixa({{0, "M3"}, {1, "KG"}, {2, "TON"}, {3, "UNIDADE"}, {4, "LITROS"}}));
     DS_UnidadeMedida = new db::DataSource(this);
     DS_UnidadeMedida->SetDataSet(Q_UnidadeMedida);
     rotulo(g, "Unidade Medida", 538, 59);
-    CB_UnidadeMedida =
-        new ui::DBLookupComboBox(g, QStringLiteral("CB_UnidadeMedida"), DS_Fretes, QStringLiteral("UNIDADE_MEDIDA"));
+    CB_UnidadeMedida = new ui::DBLookupComboBox(g, QStringLiteral("CB_UnidadeMedida"), DS_Fretes,
+                                                QStringLiteral("UNIDADE_MEDIDA"));
     CB_UnidadeMedida->SetListSource(DS_UnidadeMedida);
     CB_UnidadeMedida->SetKeyField(QStringLiteral("Código"));
     CB_UnidadeMedida->SetListField(QStringLiteral("Descrição"));
@@ -467,12 +493,22 @@ TF_Fretes_CTRC_Detalhe::TF_Fretes_CTRC_Detalhe(QWidget* owner) : TF_DetailGrid2(
     E_BaseCalculo->OnEnter = [this] { Calcula_Total(); };
     E_ValorTotal->OnEnter = [this] { Calcula_Total(); };
     const std::pair<ui::ControlBase*, ui::SpeedButton*> pesquisas[] = {
-        {E_Remetente, SB_Remetente}, {E_PropriedadeRemetente, SB_PropriedadeRemetente},
-        {E_Destinatario, SB_Destinatario}, {E_PropriedadeDestinatario, SB_PropriedadeDestinatario},
-        {E_Consignatario, SB_Consignatario}, {E_CodigoVeiculo, SB_Veiculo}, {E_UFPlaca, SB_UFPlaca},
-        {E_CidadePlaca, SB_CidadePlaca}, {E_Transportadora, SB_Transportadora}, {E_Motorista, SB_Motorista},
-        {E_PrecoFrete, SB_PrecoFrete}, {E_SituacaoTributaria, SB_SituacaoTributaria}, {E_Cfop, SB_Cfop},
-        {E_CidadeColeta, SB_CidadeColeta}, {E_CidadeEntrega, SB_CidadeEntrega}, {E_NaturezaCarga, SB_NaturezaCarga},
+        {E_Remetente, SB_Remetente},
+        {E_PropriedadeRemetente, SB_PropriedadeRemetente},
+        {E_Destinatario, SB_Destinatario},
+        {E_PropriedadeDestinatario, SB_PropriedadeDestinatario},
+        {E_Consignatario, SB_Consignatario},
+        {E_CodigoVeiculo, SB_Veiculo},
+        {E_UFPlaca, SB_UFPlaca},
+        {E_CidadePlaca, SB_CidadePlaca},
+        {E_Transportadora, SB_Transportadora},
+        {E_Motorista, SB_Motorista},
+        {E_PrecoFrete, SB_PrecoFrete},
+        {E_SituacaoTributaria, SB_SituacaoTributaria},
+        {E_Cfop, SB_Cfop},
+        {E_CidadeColeta, SB_CidadeColeta},
+        {E_CidadeEntrega, SB_CidadeEntrega},
+        {E_NaturezaCarga, SB_NaturezaCarga},
     };
     for (const auto& [campo, b] : pesquisas)
         f3(campo, b);
@@ -482,7 +518,8 @@ TF_Fretes_CTRC_Detalhe::TF_Fretes_CTRC_Detalhe(QWidget* owner) : TF_DetailGrid2(
        NVL(P.VALOR_PEDAGIO, 0) VALOR_PEDAGIO, P.TIPO_FRETE, P.COMPLEMENTO_CIDADE
   FROM TARVO_PEC.PRECO_FRETE P
  WHERE P.ID_PRECO_FRETE = :ID_PRECO_FRETE AND P.CODIGO_EMPRESA = :CODIGO_EMPRESA)"));
-    Q_NaturezaOperacaoFrete = CriaConsulta(this, QStringLiteral("Q_NaturezaOperacaoFrete"), QStringLiteral(R"(SELECT N.ID_NATUREZA_OPERACAO_FRETE,
+    Q_NaturezaOperacaoFrete = CriaConsulta(this, QStringLiteral("Q_NaturezaOperacaoFrete"),
+                                           QStringLiteral(R"(SELECT N.ID_NATUREZA_OPERACAO_FRETE,
        N.CODIGO_EMPRESA, N.UF_REMETENTE, N.UF_DESTINATARIO, N.CODIGO_NATUREZA_OPERACAO,
        R.CODIGO_REGIAO_UF REGIAO_REMETENTE, D.CODIGO_REGIAO_UF REGIAO_DESTINATARIO
   FROM TARVO_VEN.NATUREZA_OPERACAO_FRETE N
@@ -490,14 +527,16 @@ TF_Fretes_CTRC_Detalhe::TF_Fretes_CTRC_Detalhe(QWidget* owner) : TF_DetailGrid2(
   JOIN TARVO_MAT.ESTADO D ON D.UF = N.UF_DESTINATARIO
  WHERE N.UF_REMETENTE = :UF_REMETENTE AND N.UF_DESTINATARIO = :UF_DESTINATARIO
  ORDER BY N.ID_NATUREZA_OPERACAO_FRETE)"));
-    Q_ProdutosTransportados = CriaConsulta(this, QStringLiteral("Q_ProdutosTransportados"), QStringLiteral(R"(SELECT DISTINCT TRIM(T.DESCRICAO) DESCRICAO
+    Q_ProdutosTransportados = CriaConsulta(this, QStringLiteral("Q_ProdutosTransportados"),
+                                           QStringLiteral(R"(SELECT DISTINCT TRIM(T.DESCRICAO) DESCRICAO
   FROM TARVO_MAT.NOTA_SAIDA N
   JOIN TARVO_VEN.ITEM_SAIDA_PRODUTO I ON I.SEQUENCIAL_NOTA_SAIDA = N.SEQUENCIAL_NOTA_SAIDA
   JOIN TARVO_VEN.PRODUTO P ON P.SEQUENCIAL_PRODUTO = I.SEQUENCIAL_PRODUTO
   JOIN TARVO_VEN.TIPO_CONSERVACAO T ON T.ID_TIPO_CONSERVACAO = P.ID_TIPO_CONSERVACAO
  WHERE N.NOTA_SAIDA = :NOTA_SAIDA AND TRIM(T.DESCRICAO) IN ('RESFRIADO', 'CONGELADO')
  ORDER BY 1)"));
-    Q_Parametro_Categoria = CriaConsulta(this, QStringLiteral("Q_Parametro_Categoria"), QStringLiteral(R"(SELECT C.SERIE
+    Q_Parametro_Categoria =
+        CriaConsulta(this, QStringLiteral("Q_Parametro_Categoria"), QStringLiteral(R"(SELECT C.SERIE
   FROM TARVO_VEN.PARAMETROS P
   JOIN TARVO_VEN.CATEGORIA_PEDIDO C ON C.SEQUENCIAL_CATEGORIA_PEDIDO = P.CATEGORIA_FRETE_SAIDA
  WHERE P.CODIGO_EMPRESA = :CODIGO_EMPRESA)"));
@@ -584,13 +623,16 @@ void TF_Fretes_CTRC_Detalhe::Sombreia(QWidget* controle, bool ativo)
 QVariant TF_Fretes_CTRC_Detalhe::NumeroDaNumeracao()
 {
     Q_NumeroCTRC->Close();
-    Q_NumeroCTRC->ParamByName(QStringLiteral("CONTROLA_CTRC_EMPRESA"))->Value = Parametro("CONTROLA_CTRC_EMPRESA");
+    Q_NumeroCTRC->ParamByName(QStringLiteral("CONTROLA_CTRC_EMPRESA"))->Value =
+        Parametro("CONTROLA_CTRC_EMPRESA");
     Q_NumeroCTRC->ParamByName(QStringLiteral("CODIGO_EMPRESA"))->Value = Empresa();
     Q_NumeroCTRC->ParamByName(QStringLiteral("UTILIZA_CTE"))->Value = Parametro("UTILIZA_CTE");
     Q_NumeroCTRC->ParamByName(QStringLiteral("IDENTIFICACAO_AMBIENTE_CTE"))->Value =
         Parametro("IDENTIFICACAO_AMBIENTE_CTE");
     Q_NumeroCTRC->Open();
-    const QVariant numero = Q_NumeroCTRC->IsEmpty() ? QVariant() : Q_NumeroCTRC->FieldByName(QStringLiteral("NUMERO_CTRC"))->Value();
+    const QVariant numero = Q_NumeroCTRC->IsEmpty()
+                                ? QVariant()
+                                : Q_NumeroCTRC->FieldByName(QStringLiteral("NUMERO_CTRC"))->Value();
     Q_NumeroCTRC->Close();
     return numero;
 }
@@ -628,9 +670,9 @@ void TF_Fretes_CTRC_Detalhe::FormShow()
         Q_Parametro_Categoria->Open();
         const QString serieCategoria =
             Q_Parametro_Categoria->IsEmpty() ? QString() : Q_Parametro_Categoria->Fields(0)->AsString();
-        Campo("SERIE")->AsString = SerieDoFrete(Parametro("UTILIZA_CTE").toInt(),
-                                                Parametro("IDENTIFICACAO_AMBIENTE_CTE").toInt(),
-                                                Parametro("SERIE_CTE").toString(), serieCategoria);
+        Campo("SERIE")->AsString =
+            SerieDoFrete(Parametro("UTILIZA_CTE").toInt(), Parametro("IDENTIFICACAO_AMBIENTE_CTE").toInt(),
+                         Parametro("SERIE_CTE").toString(), serieCategoria);
         Campo("DATA_EMISSAO")->Value = QDateTime(QDate::currentDate(), QTime(0, 0));
         Campo("QUEMPAGA")->AsInteger = 0;
         // Meat until a price says otherwise, as the generated bills are.
@@ -662,7 +704,8 @@ void TF_Fretes_CTRC_Detalhe::FormShow()
                     (this->*r.saida)();
             if (cb_PropRuralRemetente->Checked() && temCodigo(Campo("ID_PROPRIEDADE_REMETENTE")->Value()))
                 PropriedadeRemetenteExit();
-            if (cb_PropRuralDestinatario->Checked() && temCodigo(Campo("ID_PROPRIEDADE_DESTINATARIO")->Value()))
+            if (cb_PropRuralDestinatario->Checked() &&
+                temCodigo(Campo("ID_PROPRIEDADE_DESTINATARIO")->Value()))
                 PropriedadeDestinatarioExit();
         } catch (...) {
             m_reproduzindo = false;
@@ -723,9 +766,11 @@ void TF_Fretes_CTRC_Detalhe::Grava()
     UnidadeDoChamador = doChamador;
     const QVariant gravado = MainTable->FieldByName(QStringLiteral("NUMERO_CTRC"))->Value();
     if (gravado.toString() != proposto.toString())
-        ui::MessageDlg(QStringLiteral("O número %1 já foi utilizado por outro conhecimento: este foi gravado com o número %2.")
-                           .arg(proposto.toString(), gravado.toString()),
-                       ui::mtInformation, {ui::mbOK});
+        ui::MessageDlg(
+            QStringLiteral(
+                "O número %1 já foi utilizado por outro conhecimento: este foi gravado com o número %2.")
+                .arg(proposto.toString(), gravado.toString()),
+            ui::mtInformation, {ui::mbOK});
 }
 
 void TF_Fretes_CTRC_Detalhe::ConfereNumeracaoCompartilhada()
@@ -743,7 +788,8 @@ void TF_Fretes_CTRC_Detalhe::ConfereNumeracaoCompartilhada()
                                            {QStringLiteral("EMPRESA"), Campo("CODIGO_EMPRESA")->Value()}});
     if (repetido->Fields(0)->AsInteger > 0)
         throw platform::Exception(
-            QStringLiteral("O número %1 já pertence a outro conhecimento das empresas de numeração compartilhada.")
+            QStringLiteral(
+                "O número %1 já pertence a outro conhecimento das empresas de numeração compartilhada.")
                 .arg(Campo("NUMERO_CTRC")->AsString()));
 }
 
@@ -775,13 +821,16 @@ bool TF_Fretes_CTRC_Detalhe::Frete_Natureza_Operacao(int QuemPaga, const QString
     }
     Q_NaturezaOperacaoFrete->Close();
     Q_NaturezaOperacaoFrete->ParamByName(QStringLiteral("UF_REMETENTE"))->Value = UF_Remetente.trimmed();
-    Q_NaturezaOperacaoFrete->ParamByName(QStringLiteral("UF_DESTINATARIO"))->Value = UF_Destinatario.trimmed();
+    Q_NaturezaOperacaoFrete->ParamByName(QStringLiteral("UF_DESTINATARIO"))->Value =
+        UF_Destinatario.trimmed();
     Q_NaturezaOperacaoFrete->Open();
     if (!Q_NaturezaOperacaoFrete->IsEmpty()) {
         Q_NaturezaOperacaoFrete->First();
         // The record shows the CFOP as text with four digits.
-        const double cfop = Q_NaturezaOperacaoFrete->FieldByName(QStringLiteral("CODIGO_NATUREZA_OPERACAO"))->AsFloat;
-        Mostra("CODIGO_NATUREZA_OPERACAO", QStringLiteral("%1").arg(static_cast<qint64>(cfop), 4, 10, QLatin1Char('0')));
+        const double cfop =
+            Q_NaturezaOperacaoFrete->FieldByName(QStringLiteral("CODIGO_NATUREZA_OPERACAO"))->AsFloat;
+        Mostra("CODIGO_NATUREZA_OPERACAO",
+               QStringLiteral("%1").arg(static_cast<qint64>(cfop), 4, 10, QLatin1Char('0')));
     }
     Q_NaturezaOperacaoFrete->Close();
     return true;
@@ -809,13 +858,14 @@ void TF_Fretes_CTRC_Detalhe::VeiculoExit()
         return;
     }
     const QVariant descricao =
-        ConsultaComParametros(QStringLiteral("SELECT SUBSTR(TARVO_FRO.DESCRICAO_EQUIPAMENTO(:V), 1, 30) FROM DUAL"),
-                              {{QStringLiteral("V"), codigo}})
+        ConsultaComParametros(
+            QStringLiteral("SELECT SUBSTR(TARVO_FRO.DESCRICAO_EQUIPAMENTO(:V), 1, 30) FROM DUAL"),
+            {{QStringLiteral("V"), codigo}})
             ->Fields(0)
             ->Value();
     if (vazio(descricao)) {
-        ui::MessageDlg(QStringLiteral("O veículo informado não existe cadastrado no módulo patrimonial!"), ui::mtError,
-                       {ui::mbOK});
+        ui::MessageDlg(QStringLiteral("O veículo informado não existe cadastrado no módulo patrimonial!"),
+                       ui::mtError, {ui::mbOK});
         HabilitaBotoesVeiculo(true);
         // The code stays for the user to mend; the save refuses it.
         if (!m_reproduzindo && isVisible())
@@ -824,12 +874,13 @@ void TF_Fretes_CTRC_Detalhe::VeiculoExit()
     }
     Mostra("DESCRICAO_VEICULO", descricao);
     Foca(E_CidadePlaca);
-    auto veiculo = ConsultaComParametros(QStringLiteral(R"(SELECT SUBSTR(M.DESCRICAO, 1, 15) MARCA, E.NUMERO_PLACA,
+    auto veiculo =
+        ConsultaComParametros(QStringLiteral(R"(SELECT SUBSTR(M.DESCRICAO, 1, 15) MARCA, E.NUMERO_PLACA,
        E.UF_PLACA, E.PLACA_CARRETA
   FROM TARVO_FRO.EQUIPAMENTO E
   JOIN TARVO_FRO.MARCA M ON M.CODIGO_MARCA = E.CODIGO_MARCA
  WHERE E.CODIGO_EQUIPAMENTO = :V)"),
-                                         {{QStringLiteral("V"), codigo}});
+                              {{QStringLiteral("V"), codigo}});
     if (!veiculo->IsEmpty()) {
         Mostra("MARCA_VEICULO", veiculo->Fields(0)->Value());
         Mostra("PLACA", veiculo->Fields(1)->Value());
@@ -845,11 +896,12 @@ namespace {
 
 std::unique_ptr<db::Query> entidade(const QVariant& id)
 {
-    return ConsultaComParametros(QStringLiteral(R"(SELECT E.NOME, E.ENDERECO || ' ' || E.NUMERO ENDERECO, E.CIDADE, E.UF,
+    return ConsultaComParametros(
+        QStringLiteral(R"(SELECT E.NOME, E.ENDERECO || ' ' || E.NUMERO ENDERECO, E.CIDADE, E.UF,
        E.CPF_CNPJ, E.RG_INSCRICAO, E.TIPO_ENTIDADE
   FROM TARVO_VEN.ENTIDADE E
  WHERE E.ID_ENTIDADE = :ID)"),
-                                 {{QStringLiteral("ID"), id}});
+        {{QStringLiteral("ID"), id}});
 }
 
 QVariant coluna(const db::Query& q, const char* nome)
@@ -976,8 +1028,9 @@ namespace {
 
 std::unique_ptr<db::Query> cidade(const QVariant& id)
 {
-    return ConsultaComParametros(QStringLiteral("SELECT C.DESCRICAO, C.UF FROM TARVO_FIN.CIDADE C WHERE C.ID_CIDADE = :ID"),
-                                 {{QStringLiteral("ID"), id}});
+    return ConsultaComParametros(
+        QStringLiteral("SELECT C.DESCRICAO, C.UF FROM TARVO_FIN.CIDADE C WHERE C.ID_CIDADE = :ID"),
+        {{QStringLiteral("ID"), id}});
 }
 
 } // namespace
@@ -1011,9 +1064,11 @@ void TF_Fretes_CTRC_Detalhe::UFPlacaExit()
     const QString uf = Campo("UF_PLACA_V")->AsString().trimmed();
     if (uf.isEmpty())
         return;
-    if (vazio(BuscaCampo(QStringLiteral("TARVO_MAT.ESTADO"), QStringLiteral("UF"), QStringLiteral("UF"), QString(), uf))) {
-        ui::MessageDlg(QStringLiteral("Unidade de Federação não localizada! Verifique se foi informada corretamente."),
-                       ui::mtInformation, {ui::mbOK});
+    if (vazio(BuscaCampo(QStringLiteral("TARVO_MAT.ESTADO"), QStringLiteral("UF"), QStringLiteral("UF"),
+                         QString(), uf))) {
+        ui::MessageDlg(
+            QStringLiteral("Unidade de Federação não localizada! Verifique se foi informada corretamente."),
+            ui::mtInformation, {ui::mbOK});
         throw platform::Abort();
     }
 }
@@ -1022,7 +1077,8 @@ void TF_Fretes_CTRC_Detalhe::TransportadoraExit()
 {
     Mostra("RAZAO_SOCIAL_TRANSPORTADORA",
            Nvl(BuscaCampo(QStringLiteral("TARVO_VEN.TRANSPORTADORA"), QStringLiteral("RAZAO_SOCIAL"),
-                          QStringLiteral("SEQUENCIAL_TRANSPORTADORA"), QString(), Campo("TRANSPORTADORA")->Value()),
+                          QStringLiteral("SEQUENCIAL_TRANSPORTADORA"), QString(),
+                          Campo("TRANSPORTADORA")->Value()),
                QString()));
 }
 
@@ -1038,13 +1094,14 @@ void TF_Fretes_CTRC_Detalhe::NaturezaCargaExit()
 {
     const QVariant natureza = Campo("ID_NATUREZA_CARGA")->Value();
     if (vazio(natureza)) {
-        ui::MessageDlg(QStringLiteral("A Natureza da Carga é de preenchimento Obrigatório!"), ui::mtInformation,
-                       {ui::mbOK});
+        ui::MessageDlg(QStringLiteral("A Natureza da Carga é de preenchimento Obrigatório!"),
+                       ui::mtInformation, {ui::mbOK});
         throw platform::Abort();
     }
-    Mostra("DESCRICAO_NATUREZA", Nvl(BuscaCampo(QStringLiteral("TARVO_PEC.NATUREZA_CARGA"), QStringLiteral("DESCRICAO"),
-                                                QStringLiteral("ID_NATUREZA_CARGA"), QString(), natureza),
-                                     QString()));
+    Mostra("DESCRICAO_NATUREZA",
+           Nvl(BuscaCampo(QStringLiteral("TARVO_PEC.NATUREZA_CARGA"), QStringLiteral("DESCRICAO"),
+                          QStringLiteral("ID_NATUREZA_CARGA"), QString(), natureza),
+               QString()));
     v_new_natureza_carga = natureza.toDouble();
     if (v_new_natureza_carga != v_old_natureza_carga &&
         !Frete_Natureza_Operacao(Campo("QUEMPAGA")->AsInteger, Campo("UF_REMETENTE")->AsString(),
@@ -1055,11 +1112,12 @@ void TF_Fretes_CTRC_Detalhe::NaturezaCargaExit()
 void TF_Fretes_CTRC_Detalhe::SituacaoTributariaExit()
 {
     const QVariant situacao = Campo("SITUACAO_TRIBUTACAO_ICMS")->Value();
-    const bool reduz = !vazio(situacao) &&
-                       Nvl(BuscaCampo(QStringLiteral("TARVO_FIS.SITUACAO_TRIBUTARIA"), QStringLiteral("CODIGO_TIPO_REDUCAO"),
-                                      QStringLiteral("CODIGO_SITUACAO_TRIBUTARIA"), QString(), situacao),
-                           0)
-                               .toDouble() != 0;
+    const bool reduz =
+        !vazio(situacao) &&
+        Nvl(BuscaCampo(QStringLiteral("TARVO_FIS.SITUACAO_TRIBUTARIA"), QStringLiteral("CODIGO_TIPO_REDUCAO"),
+                       QStringLiteral("CODIGO_SITUACAO_TRIBUTARIA"), QString(), situacao),
+            0)
+                .toDouble() != 0;
     E_AliquotaReducao->SetEnabled(reduz);
     Sombreia(E_AliquotaReducao, reduz);
 }
@@ -1136,7 +1194,8 @@ void TF_Fretes_CTRC_Detalhe::B_InsereObservacaoClick()
 void TF_Fretes_CTRC_Detalhe::SpeedButton2Click()
 {
     Q_ProdutosTransportados->Close();
-    Q_ProdutosTransportados->ParamByName(QStringLiteral("NOTA_SAIDA"))->Value = Campo("NOTA_SAIDA_TRANSPORTADA")->Value();
+    Q_ProdutosTransportados->ParamByName(QStringLiteral("NOTA_SAIDA"))->Value =
+        Campo("NOTA_SAIDA_TRANSPORTADA")->Value();
     Q_ProdutosTransportados->Open();
     QStringList conservacoes;
     for (Q_ProdutosTransportados->First(); !Q_ProdutosTransportados->Eof(); Q_ProdutosTransportados->Next())
@@ -1148,28 +1207,18 @@ void TF_Fretes_CTRC_Detalhe::SpeedButton2Click()
 
 // --- searches ---------------------------------------------------------------------------------
 
-bool TF_Fretes_CTRC_Detalhe::Escolhe(const QString& sql, int resultado, int padrao, const char* campo)
+bool TF_Fretes_CTRC_Detalhe::Escolhe(const QString& sql, int resultado, int padrao, const char* campo,
+                                     const QVariantMap& parametros)
 {
     if (!F_PesquisaGlobal2)
         ui::CreateForm(F_PesquisaGlobal2);
+    // The dialog wraps the statement and keeps the values of the parameters it still has.
+    db::Query& q = *F_PesquisaGlobal2->Query;
+    q.Close();
+    q.SQL = sql;
+    for (auto it = parametros.cbegin(); it != parametros.cend(); ++it)
+        q.ParamByName(it.key())->Value = it.value();
     const QVariant valor = F_PesquisaGlobal2->Open(sql, resultado, padrao, 1, pgWordSearch);
-    if (vazio(valor))
-        return false;
-    if (!Editando())
-        return false;
-    Campo(campo)->Value = valor;
-    return true;
-}
-
-bool TF_Fretes_CTRC_Detalhe::EscolheAntiga(const QString& sql, const char* campo)
-{
-    if (!F_PesquisaGlobal)
-        ui::CreateForm(F_PesquisaGlobal);
-    F_PesquisaGlobal->Query->Close();
-    F_PesquisaGlobal->Query->SQL = sql;
-    F_PesquisaGlobal->ResultField = 2;
-    F_PesquisaGlobal->WordSearch = true;
-    const QVariant valor = F_PesquisaGlobal->Open();
     if (vazio(valor) || !Editando())
         return false;
     Campo(campo)->Value = valor;
@@ -1197,19 +1246,16 @@ void TF_Fretes_CTRC_Detalhe::PesquisaConsignatario()
 void TF_Fretes_CTRC_Detalhe::EscolhePropriedade(ui::SpeedButton* Sender)
 {
     const bool remetente = Sender == SB_PropriedadeRemetente;
-    // The party's key is a number of the record, never typed text.
-    const qint64 parte = Campo(remetente ? "ID_ENTIDADE_REMETENTE" : "ID_ENTIDADE_DESTINATARIO")->AsFloat;
     const QString sql = QStringLiteral(R"(SELECT PR.DESCRICAO "Propriedade", C.DESCRICAO "Cidade", C.UF "UF",
        PR.ID_PROPRIEDADE_RURAL "Chave"
   FROM TARVO_PEC.PROPRIEDADE_RURAL PR
   LEFT JOIN TARVO_FIN.CEP CEP ON CEP.CEP = PR.CEP
   LEFT JOIN TARVO_FIN.CIDADE C ON C.ID_CIDADE = CEP.ID_CIDADE
- WHERE PR.ID_ENTIDADE = %1
-/* Clausula WHERE */
-/* Clausula ORDER BY */
- ORDER BY 1, 2)")
-                            .arg(parte);
-    if (!Escolhe(sql, 4, 1, remetente ? "ID_PROPRIEDADE_REMETENTE" : "ID_PROPRIEDADE_DESTINATARIO"))
+ WHERE PR.ID_ENTIDADE = :ID_ENTIDADE
+ ORDER BY 1, 2)");
+    const QVariant parte = Campo(remetente ? "ID_ENTIDADE_REMETENTE" : "ID_ENTIDADE_DESTINATARIO")->Value();
+    if (!Escolhe(sql, 4, 1, remetente ? "ID_PROPRIEDADE_REMETENTE" : "ID_PROPRIEDADE_DESTINATARIO",
+                 {{QStringLiteral("ID_ENTIDADE"), parte}}))
         return;
     if (remetente)
         PropriedadeRemetenteExit();
@@ -1240,8 +1286,6 @@ void TF_Fretes_CTRC_Detalhe::PesquisaNaturezaCarga()
     if (Escolhe(QStringLiteral(R"(SELECT N.ID_NATUREZA_CARGA "Código", N.DESCRICAO "Descrição"
   FROM TARVO_PEC.NATUREZA_CARGA N
  WHERE NVL(N.SITUACAO, 'A') <> 'I'
-/* Clausula WHERE */
-/* Clausula ORDER BY */
  ORDER BY 1)"),
                 1, 2, "ID_NATUREZA_CARGA"))
         NaturezaCargaExit();
@@ -1249,42 +1293,37 @@ void TF_Fretes_CTRC_Detalhe::PesquisaNaturezaCarga()
 
 void TF_Fretes_CTRC_Detalhe::PesquisaPrecoFrete()
 {
-    const qint64 empresa = Empresa().toLongLong();
     PrecoFreteEnter();
     if (Escolhe(QStringLiteral(R"(SELECT P.ID_PRECO_FRETE "Código", P.COMPLEMENTO_CIDADE "Descrição",
        DECODE(P.TIPO_FRETE, 1, 'CARNE', 2, 'FARINHA', 3, 'SEBO') "Tipo Frete"
   FROM TARVO_PEC.PRECO_FRETE P
- WHERE P.CODIGO_EMPRESA = %1
-/* Clausula WHERE */
-/* Clausula ORDER BY */
- ORDER BY 2, 3)")
-                    .arg(empresa),
-                1, 2, "ID_PRECO_FRETE"))
+ WHERE P.CODIGO_EMPRESA = :CODIGO_EMPRESA
+ ORDER BY 2, 3)"),
+                1, 2, "ID_PRECO_FRETE", {{QStringLiteral("CODIGO_EMPRESA"), Empresa()}}))
         PrecoFreteExit();
 }
 
 void TF_Fretes_CTRC_Detalhe::PesquisaTransportadora()
 {
-    if (EscolheAntiga(QStringLiteral(R"(SELECT T.RAZAO_SOCIAL "Razão Social", T.SEQUENCIAL_TRANSPORTADORA "Código"
+    const QVariant codigo = AbrePesquisaGlobal(
+        QStringLiteral(R"(SELECT T.RAZAO_SOCIAL "Razão Social", T.SEQUENCIAL_TRANSPORTADORA "Código"
   FROM TARVO_VEN.TRANSPORTADORA T
  WHERE T.RAZAO_SOCIAL LIKE :WordSearch
  ORDER BY 1)"),
-                      "TRANSPORTADORA"))
-        TransportadoraExit();
+        2, true);
+    if (vazio(codigo) || !Editando())
+        return;
+    Campo("TRANSPORTADORA")->Value = codigo;
+    TransportadoraExit();
 }
 
 void TF_Fretes_CTRC_Detalhe::PesquisaUFPlaca()
 {
-    if (!F_PesquisaGlobal)
-        ui::CreateForm(F_PesquisaGlobal);
-    F_PesquisaGlobal->Query->Close();
-    F_PesquisaGlobal->Query->SQL = QStringLiteral(R"(SELECT E.UF "UF", E.NOME "Estado"
+    const QVariant uf = AbrePesquisaGlobal(QStringLiteral(R"(SELECT E.UF "UF", E.NOME "Estado"
   FROM TARVO_MAT.ESTADO E
  WHERE E.NOME LIKE :WordSearch
- ORDER BY 1)");
-    F_PesquisaGlobal->ResultField = 1;
-    F_PesquisaGlobal->WordSearch = true;
-    const QVariant uf = F_PesquisaGlobal->Open();
+ ORDER BY 1)"),
+                                           1, true);
     if (!vazio(uf) && Editando())
         Campo("UF_PLACA_V")->Value = uf;
 }
@@ -1293,8 +1332,6 @@ void TF_Fretes_CTRC_Detalhe::PesquisaMotorista()
 {
     if (Escolhe(QStringLiteral(R"(SELECT F.CODIGO_FUNCIONARIO "Código", F.NOME "Motorista"
   FROM TARVO_RH.FUNCIONARIO F
-/* Clausula WHERE */
-/* Clausula ORDER BY */
  ORDER BY 2)"),
                 1, 2, "CODIGO_MOTORISTA"))
         MotoristaExit();
@@ -1302,25 +1339,24 @@ void TF_Fretes_CTRC_Detalhe::PesquisaMotorista()
 
 void TF_Fretes_CTRC_Detalhe::PesquisaViagem()
 {
-    Escolhe(QStringLiteral(R"(SELECT V.ID_VIAGEM_TRANSPORTADORA "Código", V.CODIGO_EMPRESA "Empresa", V.DATA "Data",
+    Escolhe(QStringLiteral(
+                R"(SELECT V.ID_VIAGEM_TRANSPORTADORA "Código", V.CODIGO_EMPRESA "Empresa", V.DATA "Data",
        V.PLACA_VEICULO "Placa Veículo", M.NOME "Motorista"
   FROM TARVO_VEN.VIAGEM_TRANSPORTADORA V
   LEFT JOIN TARVO_RH.FUNCIONARIO M ON M.CODIGO_FUNCIONARIO = V.CODIGO_MOTORISTA
-/* Clausula WHERE */
-/* Clausula ORDER BY */
  ORDER BY 1)"),
             1, 1, "ID_VIAGEM_TRANSPORTADORA");
 }
 
 void TF_Fretes_CTRC_Detalhe::PesquisaVeiculo()
 {
-    if (Escolhe(QStringLiteral(R"(SELECT SUBSTR(TARVO_FRO.DESCRICAO_EQUIPAMENTO(E.CODIGO_EQUIPAMENTO), 1, 30) "Descrição",
+    if (Escolhe(
+            QStringLiteral(
+                R"(SELECT SUBSTR(TARVO_FRO.DESCRICAO_EQUIPAMENTO(E.CODIGO_EQUIPAMENTO), 1, 30) "Descrição",
        E.CODIGO_EQUIPAMENTO "Código", E.NUMERO_PLACA "Placa"
   FROM TARVO_FRO.EQUIPAMENTO E
-/* Clausula WHERE */
-/* Clausula ORDER BY */
  ORDER BY 2)"),
-                2, 3, "CODIGO_VEICULO"))
+            2, 3, "CODIGO_VEICULO"))
         VeiculoExit();
 }
 
@@ -1328,8 +1364,6 @@ void TF_Fretes_CTRC_Detalhe::PesquisaSituacaoTributaria()
 {
     Escolhe(QStringLiteral(R"(SELECT S.DESCRICAO "descrição", S.CODIGO_SITUACAO_TRIBUTARIA "Código"
   FROM TARVO_FIS.SITUACAO_TRIBUTARIA S
-/* Clausula WHERE */
-/* Clausula ORDER BY */
  ORDER BY 1)"),
             2, 1, "SITUACAO_TRIBUTACAO_ICMS");
     // Also after a cancelled search.
@@ -1340,13 +1374,12 @@ void TF_Fretes_CTRC_Detalhe::PesquisaCfop()
 {
     if (!F_PesquisaGlobal2)
         ui::CreateForm(F_PesquisaGlobal2);
-    const QVariant cfop = F_PesquisaGlobal2->Open(QStringLiteral(R"(SELECT N.DESCRICAO "Nome", N.CODIGO_NATUREZA_OPERACAO "Código"
+    const QVariant cfop = F_PesquisaGlobal2->Open(
+        QStringLiteral(R"(SELECT N.DESCRICAO "Nome", N.CODIGO_NATUREZA_OPERACAO "Código"
   FROM TARVO_MAT.NATUREZA_OPERACAO N
  WHERE N.OPERACAO = 'S'
-/* Clausula WHERE */
-/* Clausula ORDER BY */
  ORDER BY 1)"),
-                                                  2, 1, 1, pgWordSearch);
+        2, 1, 1, pgWordSearch);
     if (!vazio(cfop) && Editando())
         Campo("CODIGO_NATUREZA_OPERACAO")->Value =
             QStringLiteral("%1").arg(static_cast<qint64>(cfop.toDouble()), 4, 10, QLatin1Char('0'));

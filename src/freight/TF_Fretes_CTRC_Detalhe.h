@@ -9,6 +9,7 @@
 #include <QString>
 #include <QStringList>
 #include <QVariant>
+#include <QVariantMap>
 
 namespace db {
 class DataSource;
@@ -292,8 +293,8 @@ private:
     QVariant Salvo(const char* campo) const;
     void Foca(QWidget* controle);
     // The search's value written to the field and its exit run; false when cancelled.
-    bool Escolhe(const QString& sql, int resultado, int padrao, const char* campo);
-    bool EscolheAntiga(const QString& sql, const char* campo);
+    bool Escolhe(const QString& sql, int resultado, int padrao, const char* campo,
+                 const QVariantMap& parametros = {});
     void Sombreia(QWidget* controle, bool ativo);
     // The number the numbering gives now; null when it gives none.
     QVariant NumeroDaNumeracao();

@@ -7,6 +7,7 @@
 
 #include "database/ReferenceDatabase.h"
 #include "framework/RotinasBanco.h"
+#include "framework/TF_PesquisaGlobal2.h"
 #include "freight/TF_Fretes_CTRC.h"
 #include "freight/TF_Fretes_CTRC_Detalhe.h"
 #include "platform/Errors.h"
@@ -30,7 +31,8 @@ TEST(FreteDetalheCalculos, FreightIsRoundedToThreeThenTwoDecimalsTiesToEven)
     struct Caso
     {
         double kg, preco, frete;
-    } casos[] = {{1234.567, 100.00, 123.46}, {26750, 0.10, 2.68}, {1250, 0.10, 0.12}, {3300, 180, 594.0}, {0, 180, 0}};
+    } casos[] = {
+        {1234.567, 100.00, 123.46}, {26750, 0.10, 2.68}, {1250, 0.10, 0.12}, {3300, 180, 594.0}, {0, 180, 0}};
     for (const Caso& c : casos) {
         SCOPED_TRACE(c.kg);
         EXPECT_DOUBLE_EQ(ValorDoFrete(c.kg, c.preco), c.frete);
@@ -60,8 +62,10 @@ TEST(FreteDetalheCalculos, TextRulesOfIcmsCfopObservationsAndSeries)
     EXPECT_FALSE(CalculaIcmsPelosTextos(u"1.000,00"_s, u"0,00"_s));
     EXPECT_FALSE(CalculaIcmsPelosTextos(u""_s, u"12,00"_s));
 
-    EXPECT_EQ(RecusaNaturezaOperacao(u""_s, u"MT"_s, 0), u"U.F. do Remetente inexistente ou não Informado!"_s);
-    EXPECT_EQ(RecusaNaturezaOperacao(u"MS"_s, u"-"_s, 0), u"U.F. do Destinatário inexistente ou não Informado!"_s);
+    EXPECT_EQ(RecusaNaturezaOperacao(u""_s, u"MT"_s, 0),
+              u"U.F. do Remetente inexistente ou não Informado!"_s);
+    EXPECT_EQ(RecusaNaturezaOperacao(u"MS"_s, u"-"_s, 0),
+              u"U.F. do Destinatário inexistente ou não Informado!"_s);
     EXPECT_EQ(RecusaNaturezaOperacao(u"MS"_s, u"MT"_s, 4), u"Tipo de Frete(Pago/A Pagar) não Informado!"_s);
     EXPECT_EQ(RecusaNaturezaOperacao(u"MS"_s, u"MT"_s, 3), QString());
 
@@ -98,25 +102,34 @@ protected:
             u"INSERT INTO TARVO_MAT.ESTADO (UF, NOME) VALUES ('MT', 'MATO GROSSO')"_s,
             u"INSERT INTO TARVO_FIN.CIDADE (ID_CIDADE, DESCRICAO, UF) VALUES (10, 'Campo Grande', 'MS')"_s,
             u"INSERT INTO TARVO_FIN.CIDADE (ID_CIDADE, DESCRICAO, UF) VALUES (11, 'Cuiabá', 'MT')"_s,
-            u"INSERT INTO TARVO_VEN.ENTIDADE (ID_ENTIDADE, NOME, ENDERECO, NUMERO, CIDADE, UF, CPF_CNPJ, TIPO_ENTIDADE) "
+            u"INSERT INTO TARVO_VEN.ENTIDADE (ID_ENTIDADE, NOME, ENDERECO, NUMERO, CIDADE, UF, CPF_CNPJ, "
+            u"TIPO_ENTIDADE) "
             "VALUES (1, 'Frigorífico', 'Rod. BR-163', 'km 4', 'Campo Grande', 'MS', '11222333000181', 'J')"_s,
-            u"INSERT INTO TARVO_VEN.ENTIDADE (ID_ENTIDADE, NOME, ENDERECO, NUMERO, CIDADE, UF, CPF_CNPJ, TIPO_ENTIDADE) "
+            u"INSERT INTO TARVO_VEN.ENTIDADE (ID_ENTIDADE, NOME, ENDERECO, NUMERO, CIDADE, UF, CPF_CNPJ, "
+            u"TIPO_ENTIDADE) "
             "VALUES (2, 'Mercado Cuiabano', 'Av. CPA', '900', 'Cuiabá', 'MT', '31442118000101', 'E')"_s,
-            u"INSERT INTO TARVO_VEN.ENTIDADE (ID_ENTIDADE, NOME, ENDERECO, NUMERO, CIDADE, UF, CPF_CNPJ, TIPO_ENTIDADE) "
+            u"INSERT INTO TARVO_VEN.ENTIDADE (ID_ENTIDADE, NOME, ENDERECO, NUMERO, CIDADE, UF, CPF_CNPJ, "
+            u"TIPO_ENTIDADE) "
             "VALUES (3, 'Açougue Central', 'Rua 1', '10', 'Cuiabá', 'MT', '28903551000184', 'J')"_s,
             u"INSERT INTO TARVO_PEC.NATUREZA_CARGA (ID_NATUREZA_CARGA, DESCRICAO) VALUES (5, 'CARNE BOVINA')"_s,
             u"INSERT INTO TARVO_PEC.NATUREZA_CARGA (ID_NATUREZA_CARGA, DESCRICAO) VALUES (6, 'SEBO')"_s,
-            u"INSERT INTO TARVO_VEN.NATUREZA_OPERACAO_FRETE (ID_NATUREZA_OPERACAO_FRETE, CODIGO_EMPRESA, UF_REMETENTE, "
+            u"INSERT INTO TARVO_VEN.NATUREZA_OPERACAO_FRETE (ID_NATUREZA_OPERACAO_FRETE, CODIGO_EMPRESA, "
+            u"UF_REMETENTE, "
             "UF_DESTINATARIO, CODIGO_NATUREZA_OPERACAO) VALUES (1, 2, 'MS', 'MT', 6352)"_s,
-            u"INSERT INTO TARVO_VEN.NATUREZA_OPERACAO_FRETE (ID_NATUREZA_OPERACAO_FRETE, CODIGO_EMPRESA, UF_REMETENTE, "
+            u"INSERT INTO TARVO_VEN.NATUREZA_OPERACAO_FRETE (ID_NATUREZA_OPERACAO_FRETE, CODIGO_EMPRESA, "
+            u"UF_REMETENTE, "
             "UF_DESTINATARIO, CODIGO_NATUREZA_OPERACAO) VALUES (2, 1, 'MS', 'MT', 6353)"_s,
-            u"INSERT INTO TARVO_PEC.PRECO_FRETE (ID_PRECO_FRETE, CODIGO_EMPRESA, COMPLEMENTO_CIDADE, TIPO_FRETE, "
+            u"INSERT INTO TARVO_PEC.PRECO_FRETE (ID_PRECO_FRETE, CODIGO_EMPRESA, COMPLEMENTO_CIDADE, "
+            u"TIPO_FRETE, "
             "VALOR_FRETE, VALOR_PEDAGIO) VALUES (1, 1, 'CAMPO GRANDE - CUIABÁ', 1, 100, 42.5)"_s,
-            u"INSERT INTO TARVO_PEC.PRECO_FRETE (ID_PRECO_FRETE, CODIGO_EMPRESA, COMPLEMENTO_CIDADE, TIPO_FRETE, "
+            u"INSERT INTO TARVO_PEC.PRECO_FRETE (ID_PRECO_FRETE, CODIGO_EMPRESA, COMPLEMENTO_CIDADE, "
+            u"TIPO_FRETE, "
             "VALOR_FRETE, VALOR_PEDAGIO) VALUES (2, 1, 'FARINHA', 2, 80, 18)"_s,
-            u"INSERT INTO TARVO_PEC.PRECO_FRETE (ID_PRECO_FRETE, CODIGO_EMPRESA, COMPLEMENTO_CIDADE, TIPO_FRETE, "
+            u"INSERT INTO TARVO_PEC.PRECO_FRETE (ID_PRECO_FRETE, CODIGO_EMPRESA, COMPLEMENTO_CIDADE, "
+            u"TIPO_FRETE, "
             "VALOR_FRETE, VALOR_PEDAGIO) VALUES (3, 1, 'SEBO', 3, 60, NULL)"_s,
-            u"INSERT INTO TARVO_PEC.PRECO_FRETE (ID_PRECO_FRETE, CODIGO_EMPRESA, COMPLEMENTO_CIDADE, TIPO_FRETE, "
+            u"INSERT INTO TARVO_PEC.PRECO_FRETE (ID_PRECO_FRETE, CODIGO_EMPRESA, COMPLEMENTO_CIDADE, "
+            u"TIPO_FRETE, "
             "VALOR_FRETE) VALUES (4, 2, 'DA FILIAL', 1, 70)"_s,
             u"INSERT INTO TARVO_FRO.MARCA (CODIGO_MARCA, DESCRICAO) VALUES (1, 'MERCEDES-BENZ DO BRASIL')"_s,
             u"INSERT INTO TARVO_FRO.EQUIPAMENTO (CODIGO_EQUIPAMENTO, CODIGO_MARCA, DESCRICAO, NUMERO_PLACA, "
@@ -135,12 +148,13 @@ protected:
 
     void frete(int id, int empresa, int numero, const QString& serie = u"U"_s)
     {
-        db.exec(u"INSERT INTO TARVO_PEC.FRETE_CTRC (ID_FRETE_CTRC, CODIGO_EMPRESA, NUMERO_CTRC, SERIE, SITUACAO, "
-                "DATA_EMISSAO, LIBERADO, SITUACAO_CTE, ID_ENTIDADE_REMETENTE, ID_ENTIDADE_DESTINATARIO, "
-                "UF_DESTINATARIO, ID_NATUREZA_CARGA, ID_CIDADE_COLETA, ID_CIDADE_ENTREGA, QUEMPAGA, PESO_FRETE, "
-                "ID_PRECO_FRETE, VALOR_PEDAGIO, CODIGO_NATUREZA_OPERACAO) "
-                "VALUES (:ID, :E, :N, :S, 'P', TRUNC(SYSDATE), 0, 'D', 1, 2, 'MT', 5, 10, 11, 1, 1250, 1, 7, 5352)"_s,
-                {{u"ID"_s, id}, {u"E"_s, empresa}, {u"N"_s, numero}, {u"S"_s, serie}});
+        db.exec(
+            u"INSERT INTO TARVO_PEC.FRETE_CTRC (ID_FRETE_CTRC, CODIGO_EMPRESA, NUMERO_CTRC, SERIE, SITUACAO, "
+            "DATA_EMISSAO, LIBERADO, SITUACAO_CTE, ID_ENTIDADE_REMETENTE, ID_ENTIDADE_DESTINATARIO, "
+            "UF_DESTINATARIO, ID_NATUREZA_CARGA, ID_CIDADE_COLETA, ID_CIDADE_ENTREGA, QUEMPAGA, PESO_FRETE, "
+            "ID_PRECO_FRETE, VALOR_PEDAGIO, CODIGO_NATUREZA_OPERACAO) "
+            "VALUES (:ID, :E, :N, :S, 'P', TRUNC(SYSDATE), 0, 'D', 1, 2, 'MT', 5, 10, 11, 1, 1250, 1, 7, 5352)"_s,
+            {{u"ID"_s, id}, {u"E"_s, empresa}, {u"N"_s, numero}, {u"S"_s, serie}});
     }
     void parametros(int empresa, const QString& sets)
     {
@@ -176,14 +190,18 @@ protected:
     // What a user fills in for a bill the list may store.
     static void preenche(TF_Fretes_CTRC_Detalhe* d)
     {
-        for (const auto& [nome, valor] : {std::pair{"ID_ENTIDADE_REMETENTE", 1}, {"ID_ENTIDADE_DESTINATARIO", 2},
-                                          {"ID_NATUREZA_CARGA", 5}, {"ID_CIDADE_COLETA", 10}, {"ID_CIDADE_ENTREGA", 11}})
+        for (const auto& [nome, valor] : {std::pair{"ID_ENTIDADE_REMETENTE", 1},
+                                          {"ID_ENTIDADE_DESTINATARIO", 2},
+                                          {"ID_NATUREZA_CARGA", 5},
+                                          {"ID_CIDADE_COLETA", 10},
+                                          {"ID_CIDADE_ENTREGA", 11}})
             campo(d, nome)->AsInteger = valor;
     }
     QString numerosGravados()
     {
-        return db.value(u"SELECT LISTAGG(CODIGO_EMPRESA || '-' || NUMERO_CTRC, ',') WITHIN GROUP (ORDER BY "
-                        "CODIGO_EMPRESA, NUMERO_CTRC) FROM TARVO_PEC.FRETE_CTRC"_s)
+        return db
+            .value(u"SELECT LISTAGG(CODIGO_EMPRESA || '-' || NUMERO_CTRC, ',') WITHIN GROUP (ORDER BY "
+                   "CODIGO_EMPRESA, NUMERO_CTRC) FROM TARVO_PEC.FRETE_CTRC"_s)
             .toString();
     }
 
@@ -195,7 +213,8 @@ protected:
 TEST_F(FreteDetalhe, ANewBillIsNumberedByCteEnvironmentAndSharedNumbering)
 {
     frete(103, 1, 30, u"7"_s);
-    db.exec(u"INSERT INTO TARVO_VEN.CATEGORIA_PEDIDO (SEQUENCIAL_CATEGORIA_PEDIDO, DESCRICAO, SERIE) VALUES (9, 'FRETE', 'A')"_s);
+    db.exec(
+        u"INSERT INTO TARVO_VEN.CATEGORIA_PEDIDO (SEQUENCIAL_CATEGORIA_PEDIDO, DESCRICAO, SERIE) VALUES (9, 'FRETE', 'A')"_s);
     struct Caso
     {
         const char* nome;
@@ -204,14 +223,19 @@ TEST_F(FreteDetalhe, ANewBillIsNumberedByCteEnvironmentAndSharedNumbering)
         int numero;
         const char* serie;
     } casos[] = {
-        {"paper bills, no environment", "UTILIZA_CTE = 0, IDENTIFICACAO_AMBIENTE_CTE = NULL", "CONTROLA_CTRC_EMPRESA = 1", 1, "U"},
-        {"paper bills in environment 1", "UTILIZA_CTE = 0, IDENTIFICACAO_AMBIENTE_CTE = 1", "CONTROLA_CTRC_EMPRESA = 1", 1, "U"},
-        {"homologation, own numbering", "UTILIZA_CTE = 1, IDENTIFICACAO_AMBIENTE_CTE = 2", "CONTROLA_CTRC_EMPRESA = 0", 31, "U"},
-        {"homologation, numbering shared with company 2", "CONTROLA_CTRC_EMPRESA = 0", "CONTROLA_CTRC_EMPRESA = 0", 31, "U"},
+        {"paper bills, no environment", "UTILIZA_CTE = 0, IDENTIFICACAO_AMBIENTE_CTE = NULL",
+         "CONTROLA_CTRC_EMPRESA = 1", 1, "U"},
+        {"paper bills in environment 1", "UTILIZA_CTE = 0, IDENTIFICACAO_AMBIENTE_CTE = 1",
+         "CONTROLA_CTRC_EMPRESA = 1", 1, "U"},
+        {"homologation, own numbering", "UTILIZA_CTE = 1, IDENTIFICACAO_AMBIENTE_CTE = 2",
+         "CONTROLA_CTRC_EMPRESA = 0", 31, "U"},
+        {"homologation, numbering shared with company 2", "CONTROLA_CTRC_EMPRESA = 0",
+         "CONTROLA_CTRC_EMPRESA = 0", 31, "U"},
         {"homologation, company 2 numbers its own", "CONTROLA_CTRC_EMPRESA = 0, CATEGORIA_FRETE_SAIDA = 9",
          "CONTROLA_CTRC_EMPRESA = 1", 31, "A"},
         {"production CT-e: the CT-e numbering and series",
-         "UTILIZA_CTE = 1, IDENTIFICACAO_AMBIENTE_CTE = 1, SERIE_CTE = '7'", "CONTROLA_CTRC_EMPRESA = 1", 31, "7"},
+         "UTILIZA_CTE = 1, IDENTIFICACAO_AMBIENTE_CTE = 1, SERIE_CTE = '7'", "CONTROLA_CTRC_EMPRESA = 1", 31,
+         "7"},
     };
     // Company 1 holds 7 and 30, company 2 holds 12: shared numbering needs a greater number of 2.
     db.exec(u"UPDATE TARVO_PEC.FRETE_CTRC SET NUMERO_CTRC = 40 WHERE ID_FRETE_CTRC = 102"_s);
@@ -250,7 +274,8 @@ TEST_F(FreteDetalhe, TwoWindowsOnOneCompanySaveTwoNumbersAndTheSecondIsTold)
     EXPECT_TRUE(dialogs.Texts().isEmpty()) << dialogs.Texts().join(u'|').toStdString();
     b->Grava();
     EXPECT_EQ(dialogs.Texts(),
-              QStringList{u"O número 8 já foi utilizado por outro conhecimento: este foi gravado com o número 9."_s});
+              QStringList{
+                  u"O número 8 já foi utilizado por outro conhecimento: este foi gravado com o número 9."_s});
     EXPECT_EQ(numerosGravados(), u"1-7,1-8,1-9,2-12"_s);
     for (ui::Form* f : std::initializer_list<ui::Form*>{a, b, l1, l2})
         f->Free();
@@ -311,7 +336,8 @@ TEST_F(FreteDetalhe, TheCargoNatureChoosesTheCfopOfTheFirstRowOfTheStates)
         SCOPED_TRACE(c.campo);
         const QVariant antes = campo(d, c.campo)->Value();
         campo(d, c.campo)->Value = c.valor;
-        campo(d, "ID_NATUREZA_CARGA")->Value = QString::fromLatin1(c.campo) == u"ID_NATUREZA_CARGA"_s ? QVariant() : QVariant(6);
+        campo(d, "ID_NATUREZA_CARGA")->Value =
+            QString::fromLatin1(c.campo) == u"ID_NATUREZA_CARGA"_s ? QVariant() : QVariant(6);
         dialogs.Clear();
         EXPECT_THROW(d->NaturezaCargaExit(), platform::Abort);
         EXPECT_EQ(dialogs.Texts(), QStringList{c.mensagem});
@@ -437,7 +463,8 @@ TEST_F(FreteDetalhe, RecipientVehicleAndPlateStateExits)
     // A plate state that is none is refused; a known one passes.
     campo(d, "UF_PLACA_V")->AsString = u"XX"_s;
     EXPECT_THROW(d->UFPlacaExit(), platform::Abort);
-    EXPECT_EQ(dialogs.LastText(), u"Unidade de Federação não localizada! Verifique se foi informada corretamente."_s);
+    EXPECT_EQ(dialogs.LastText(),
+              u"Unidade de Federação não localizada! Verifique se foi informada corretamente."_s);
     campo(d, "UF_PLACA_V")->AsString = u"MS"_s;
     EXPECT_NO_THROW(d->UFPlacaExit());
     l->Q_Fretes->Cancel();
@@ -446,15 +473,21 @@ TEST_F(FreteDetalhe, RecipientVehicleAndPlateStateExits)
 
 TEST_F(FreteDetalhe, StandardAndSpecialObservations)
 {
-    db.exec(u"INSERT INTO TARVO_VEN.TIPO_CONSERVACAO (ID_TIPO_CONSERVACAO, DESCRICAO) VALUES (1, 'CONGELADO ')"_s);
-    db.exec(u"INSERT INTO TARVO_VEN.TIPO_CONSERVACAO (ID_TIPO_CONSERVACAO, DESCRICAO) VALUES (2, 'RESFRIADO')"_s);
-    db.exec(u"INSERT INTO TARVO_VEN.TIPO_CONSERVACAO (ID_TIPO_CONSERVACAO, DESCRICAO) VALUES (3, 'AMBIENTE')"_s);
+    db.exec(
+        u"INSERT INTO TARVO_VEN.TIPO_CONSERVACAO (ID_TIPO_CONSERVACAO, DESCRICAO) VALUES (1, 'CONGELADO ')"_s);
+    db.exec(
+        u"INSERT INTO TARVO_VEN.TIPO_CONSERVACAO (ID_TIPO_CONSERVACAO, DESCRICAO) VALUES (2, 'RESFRIADO')"_s);
+    db.exec(
+        u"INSERT INTO TARVO_VEN.TIPO_CONSERVACAO (ID_TIPO_CONSERVACAO, DESCRICAO) VALUES (3, 'AMBIENTE')"_s);
     for (int i = 1; i <= 3; ++i) {
-        db.exec(u"INSERT INTO TARVO_VEN.PRODUTO (SEQUENCIAL_PRODUTO, DESCRICAO, ID_TIPO_CONSERVACAO) VALUES (:P, 'P', :P)"_s,
-                {{u"P"_s, i}});
-        db.exec(u"INSERT INTO TARVO_MAT.NOTA_SAIDA (SEQUENCIAL_NOTA_SAIDA, CODIGO_EMPRESA, NOTA_SAIDA) VALUES (:P, 1, 500 + :P)"_s,
-                {{u"P"_s, i}});
-        db.exec(u"INSERT INTO TARVO_VEN.ITEM_SAIDA_PRODUTO (SEQUENCIAL_ITEM_SAIDA_PRODUTO, SEQUENCIAL_NOTA_SAIDA, "
+        db.exec(
+            u"INSERT INTO TARVO_VEN.PRODUTO (SEQUENCIAL_PRODUTO, DESCRICAO, ID_TIPO_CONSERVACAO) VALUES (:P, 'P', :P)"_s,
+            {{u"P"_s, i}});
+        db.exec(
+            u"INSERT INTO TARVO_MAT.NOTA_SAIDA (SEQUENCIAL_NOTA_SAIDA, CODIGO_EMPRESA, NOTA_SAIDA) VALUES (:P, 1, 500 + :P)"_s,
+            {{u"P"_s, i}});
+        db.exec(u"INSERT INTO TARVO_VEN.ITEM_SAIDA_PRODUTO (SEQUENCIAL_ITEM_SAIDA_PRODUTO, "
+                u"SEQUENCIAL_NOTA_SAIDA, "
                 "SEQUENCIAL_PRODUTO) VALUES (:P, :P, :P)"_s,
                 {{u"P"_s, i}});
     }
@@ -464,7 +497,9 @@ TEST_F(FreteDetalhe, StandardAndSpecialObservations)
     {
         int nota;
         QString linha;
-    } casos[] = {{501, u"MANTER CONGELADO DE -25C A -15C "_s}, {502, u"MANTER RESFRIADO DE 0C A 5C "_s}, {503, QString()}};
+    } casos[] = {{501, u"MANTER CONGELADO DE -25C A -15C "_s},
+                 {502, u"MANTER RESFRIADO DE 0C A 5C "_s},
+                 {503, QString()}};
     for (const Caso& c : casos) {
         SCOPED_TRACE(c.nota);
         campo(d, "OBSERVACAO")->AsString = u"CARGA"_s;
@@ -483,6 +518,75 @@ TEST_F(FreteDetalhe, StandardAndSpecialObservations)
     d->B_InsereObservacaoClick();
     EXPECT_EQ(dialogs.LastText(), u"Não há espaço suficiente para colar a Observação padrão!!!"_s);
     EXPECT_EQ(campo(d, "OBSERVACAO")->AsString, QString(93, u'x'));
+    l->Q_Fretes->Cancel();
+    d->Free();
+}
+
+TEST_F(FreteDetalhe, SearchesOfferTheirRowsTakeTheirValueAndRunTheExit)
+{
+    db.exec(
+        u"INSERT INTO TARVO_VEN.TIPO_ENTIDADE (ID_TIPO_ENTIDADE, CODIGO_TIPO_ENTIDADE, DESCRICAO) VALUES (1, 1, 'Cliente')"_s);
+    db.exec(u"INSERT INTO TARVO_VEN.RELACIONAMENTO_ENTIDADE (ID_ENTIDADE, ID_TIPO_ENTIDADE) VALUES (2, 1)"_s);
+    db.exec(u"INSERT INTO TARVO_VEN.RELACIONAMENTO_ENTIDADE (ID_ENTIDADE, ID_TIPO_ENTIDADE) VALUES (3, 1)"_s);
+    db.exec(u"INSERT INTO TARVO_VEN.SETUP_ENTIDADE (ID_SETUP_ENTIDADE, USERNAME) VALUES (1, USER)"_s);
+    db.exec(
+        u"INSERT INTO TARVO_VEN.ITEM_SETUP_ENTIDADE (ID_SETUP_ENTIDADE, ID_TIPO_ENTIDADE) VALUES (1, 1)"_s);
+    db.exec(u"INSERT INTO TARVO_FIN.CEP (CEP, ID_CIDADE) VALUES ('78000-000', 11)"_s);
+    db.exec(u"INSERT INTO TARVO_PEC.PROPRIEDADE_RURAL (ID_PROPRIEDADE_RURAL, ID_ENTIDADE, DESCRICAO, CEP) "
+            "VALUES (70, 2, 'Fazenda Sete', '78000-000')"_s);
+    db.exec(u"INSERT INTO TARVO_PEC.PROPRIEDADE_RURAL (ID_PROPRIEDADE_RURAL, ID_ENTIDADE, DESCRICAO, CEP) "
+            "VALUES (71, 3, 'Sítio do Outro', '78000-000')"_s);
+    db.exec(u"INSERT INTO TARVO_FIS.SITUACAO_TRIBUTARIA (CODIGO_SITUACAO_TRIBUTARIA, DESCRICAO, "
+            u"CODIGO_TIPO_REDUCAO) "
+            "VALUES ('20', 'COM REDUCAO', 1)"_s);
+    TF_Fretes_CTRC* l = lista(1);
+    TF_Fretes_CTRC_Detalhe* d = detalhe(l);
+    // Picks `valor` in column `coluna`, after noting the rows of the first column and the default column.
+    QStringList vistos;
+    QString padrao;
+    auto escolhe = [&](const QString& coluna, const QVariant& valor) {
+        modal.On<TF_PesquisaGlobal2>([&, coluna, valor](TF_PesquisaGlobal2& p) {
+            vistos.clear();
+            for (p.Query->First(); !p.Query->Eof(); p.Query->Next())
+                vistos << p.Query->Fields(0)->AsString();
+            padrao = p.ComboBox1->Text();
+            ASSERT_TRUE(p.Query->Locate(coluna, valor));
+            p.B_OK->Click();
+        });
+    };
+
+    escolhe(u"Entidade"_s, 3);
+    d->SB_Destinatario->Click();
+    EXPECT_EQ(vistos, (QStringList{u"3"_s, u"2"_s})); // by name: Açougue, Mercado
+    EXPECT_EQ(padrao, u"Razão Social"_s);
+    EXPECT_EQ(campo(d, "NOME_DESTINATARIO")->AsString, u"Açougue Central"_s);
+
+    // The recipient's properties only; the property's exit copies its place.
+    d->cb_PropRuralDestinatario->SetChecked(true);
+    escolhe(u"Chave"_s, 71);
+    d->SB_PropriedadeDestinatario->Click();
+    EXPECT_EQ(vistos, QStringList{u"Sítio do Outro"_s});
+    EXPECT_EQ(campo(d, "ENDERECO_DESTINATARIO")->AsString, u"Sítio do Outro"_s);
+    EXPECT_EQ(campo(d, "CIDADE_DESTINATARIO")->AsString, u"Cuiabá"_s);
+
+    // F3 in the price opens the company's prices; the choice runs the price exit.
+    escolhe(u"Código"_s, 2);
+    int f3 = Qt::Key_F3;
+    d->E_PrecoFrete->OnKeyDown(f3, Qt::NoModifier);
+    EXPECT_EQ(vistos, (QStringList{u"1"_s, u"2"_s, u"3"_s}));
+    EXPECT_EQ(padrao, u"Descrição"_s);
+    EXPECT_EQ(campo(d, "TIPO_PRECO")->AsInteger, 2);
+    EXPECT_EQ(d->Valor_Frete, 80.0);
+
+    // The tax situation's exit runs after a choice and after a cancelled search alike.
+    escolhe(u"Código"_s, u"20"_s);
+    d->SB_SituacaoTributaria->Click();
+    EXPECT_TRUE(d->E_AliquotaReducao->Enabled());
+    campo(d, "SITUACAO_TRIBUTACAO_ICMS")->AsString = u"99"_s;
+    modal.Close(u"TF_PesquisaGlobal2"_s, ui::mrCancel);
+    d->SB_SituacaoTributaria->Click();
+    EXPECT_FALSE(d->E_AliquotaReducao->Enabled());
+    EXPECT_EQ(modal.Pending(), 0);
     l->Q_Fretes->Cancel();
     d->Free();
 }
@@ -534,11 +638,13 @@ TEST_F(FreteDetalheDemo, AlterShowsThePendingBillOnItsThreePagesAndNewProposesTh
     bool mostrou = false;
     modal.On<TF_Fretes_CTRC_Detalhe>([&](TF_Fretes_CTRC_Detalhe& d) {
         mostrou = true;
-        EXPECT_EQ(d.MainTable->FieldByName(u"NOME_DESTINATARIO"_s)->AsString, u"Distribuidora Pantanal de Alimentos"_s);
+        EXPECT_EQ(d.MainTable->FieldByName(u"NOME_DESTINATARIO"_s)->AsString,
+                  u"Distribuidora Pantanal de Alimentos"_s);
         EXPECT_FALSE(d.E_DescricaoPreco->Text().isEmpty());
-        const std::pair<ui::TabSheet*, const char*> paginas[] = {{d.TS_CTRC, "FreteDetalheCtrc.png"},
-                                                                 {d.TS_DadosAdicionais, "FreteDetalheDadosAdicionais.png"},
-                                                                 {d.TS_NotaFiscal, "FreteDetalheNotaFiscal.png"}};
+        const std::pair<ui::TabSheet*, const char*> paginas[] = {
+            {d.TS_CTRC, "FreteDetalheCtrc.png"},
+            {d.TS_DadosAdicionais, "FreteDetalheDadosAdicionais.png"},
+            {d.TS_NotaFiscal, "FreteDetalheNotaFiscal.png"}};
         for (const auto& [pagina, arquivo] : paginas) {
             d.PageControl1->SetActivePage(pagina);
             EXPECT_TRUE(ui::SaveScreenshot(d, foto(arquivo)));
