@@ -698,15 +698,22 @@ void TF_Fretes_CTRC_Detalhe::FormShow()
             {"ID_CIDADE_COLETA", &TF_Fretes_CTRC_Detalhe::CidadeColetaExit},
             {"ID_CIDADE_ENTREGA", &TF_Fretes_CTRC_Detalhe::CidadeEntregaExit},
         };
+        // A refusal here has shown its message; the bill still opens with the rest looked up.
+        const auto reproduz = [this](void (TF_Fretes_CTRC_Detalhe::*saida)()) {
+            try {
+                (this->*saida)();
+            } catch (const platform::Abort&) {
+            }
+        };
         try {
             for (const Reproducao& r : saidas)
                 if (temCodigo(Campo(r.campo)->Value()))
-                    (this->*r.saida)();
+                    reproduz(r.saida);
             if (cb_PropRuralRemetente->Checked() && temCodigo(Campo("ID_PROPRIEDADE_REMETENTE")->Value()))
-                PropriedadeRemetenteExit();
+                reproduz(&TF_Fretes_CTRC_Detalhe::PropriedadeRemetenteExit);
             if (cb_PropRuralDestinatario->Checked() &&
                 temCodigo(Campo("ID_PROPRIEDADE_DESTINATARIO")->Value()))
-                PropriedadeDestinatarioExit();
+                reproduz(&TF_Fretes_CTRC_Detalhe::PropriedadeDestinatarioExit);
         } catch (...) {
             m_reproduzindo = false;
             throw;

@@ -196,6 +196,7 @@ protected:
                                           {"ID_CIDADE_COLETA", 10},
                                           {"ID_CIDADE_ENTREGA", 11}})
             campo(d, nome)->AsInteger = valor;
+        campo(d, "CODIGO_NATUREZA_OPERACAO")->AsString = u"6352"_s;
     }
     QString numerosGravados()
     {
@@ -277,6 +278,12 @@ TEST_F(FreteDetalhe, TwoWindowsOnOneCompanySaveTwoNumbersAndTheSecondIsTold)
               QStringList{
                   u"O número 8 já foi utilizado por outro conhecimento: este foi gravado com o número 9."_s});
     EXPECT_EQ(numerosGravados(), u"1-7,1-8,1-9,2-12"_s);
+    EXPECT_EQ(
+        db.value(
+              u"SELECT CODIGO_NATUREZA_OPERACAO || SERIE || QUEMPAGA || TIPO_PRECO FROM TARVO_PEC.FRETE_CTRC "
+              "WHERE NUMERO_CTRC = 9"_s)
+            .toString(),
+        u"6352U01"_s);
     for (ui::Form* f : std::initializer_list<ui::Form*>{a, b, l1, l2})
         f->Free();
 }
@@ -602,6 +609,14 @@ TEST_F(FreteDetalhe, AReleasedBillOpensWithItsMainPagesDisabled)
     // The showing's own price exit loaded the price without taking its toll.
     EXPECT_EQ(d->Valor_Frete, 100.0);
     EXPECT_EQ(campo(d, "VALOR_PEDAGIO")->AsFloat, 7.0);
+    l->Q_Fretes->Cancel();
+    d->Free();
+
+    // A price that is gone is told at the showing, and the bill still opens with its names.
+    db.exec(u"DELETE FROM TARVO_PEC.PRECO_FRETE WHERE ID_PRECO_FRETE = 1"_s);
+    d = detalhe(l, 101);
+    EXPECT_EQ(dialogs.Texts(), QStringList{u"Código preço frete inválido"_s});
+    EXPECT_EQ(campo(d, "CIDADE_ENTREGA")->AsString, u"Cuiabá"_s);
     l->Q_Fretes->Cancel();
     d->Free();
 }
