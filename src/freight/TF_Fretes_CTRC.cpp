@@ -3,6 +3,7 @@
 #include "freight/TF_Fretes_CTRC.h"
 
 #include "framework/RotinasBanco.h"
+#include "freight/TF_Fretes_CTRC_Detalhe.h"
 #include "platform/Errors.h"
 #include "platform/db/DataSource.h"
 #include "platform/db/Database.h"
@@ -17,6 +18,8 @@
 #include "platform/ui/Menus.h"
 
 #include <QColor>
+
+#include <memory>
 
 QPointer<TF_Fretes_CTRC> F_Fretes_CTRC;
 
@@ -553,10 +556,16 @@ void TF_Fretes_CTRC::OperacaoFrete(Operacao operacao)
     AbreDetalhe(operacao);
 }
 
-void TF_Fretes_CTRC::AbreDetalhe(Operacao)
+void TF_Fretes_CTRC::AbreDetalhe(Operacao operacao)
 {
-    // The bill's detail window (TF_Fretes_CTRC_Detalhe) is created here, owned by this window,
-    // for New, Alter and view, and released afterwards; it arrives with the bill's editing.
+    ui::CreateForm(F_Fretes_CTRC_Detalhe, this);
+    // Released however the operation ends.
+    const std::unique_ptr<TF_Fretes_CTRC_Detalhe, void (*)(TF_Fretes_CTRC_Detalhe*)> libera(
+        F_Fretes_CTRC_Detalhe.data(), [](TF_Fretes_CTRC_Detalhe* d) { d->Free(); });
+    if (operacao == Operacao::Novo)
+        libera->NovoRegistro(*Q_Fretes);
+    else
+        libera->AlteraRegistro(*Q_Fretes);
 }
 
 QList<TF_Fretes_CTRC::FreteSelecionado> TF_Fretes_CTRC::Selecionados() const

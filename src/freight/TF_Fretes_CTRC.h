@@ -151,7 +151,7 @@ public:
 
 private:
     void OperacaoFrete(Operacao operacao);
-    // The detail window of a bill comes with its own work; until then New and Alter open nothing.
+    // The bill's detail window, created for one New or Alter (a view without the update right).
     void AbreDetalhe(Operacao operacao);
     // The keys and numbers of the bills the grid's selection holds, or of the current bill when
     // nothing is selected.
