@@ -197,6 +197,14 @@ void TF_eDoc::gravarRetornoAverbacao(const TXMLAverbacao& retorno, int modo, dou
 
 db::Query* TF_eDoc::selecionarCTeAverbacaoPendente()
 {
+    // The pending CT-e go under the selection's key only while their data set opens: the
+    // caller's selection is put back, as later steps read it again.
+    auto selecao = ConsultaComParametros(
+        QStringLiteral("SELECT CI.NUMERO FROM TARVO.CLAUSULA_IN CI WHERE CI.CHAVE = :CHAVE ORDER BY CI.NUMERO"),
+        {{QStringLiteral("CHAVE"), kChaveSelecao}});
+    QVariantList anteriores;
+    for (; !selecao->Eof(); selecao->Next())
+        anteriores << selecao->FieldByName(QStringLiteral("NUMERO"))->Value;
     LimpaClausulaIn(kChaveSelecao);
     Q_CtePendenteAverbacaoSeguro->Close();
     Q_CtePendenteAverbacaoSeguro->Open();
@@ -204,5 +212,8 @@ db::Query* TF_eDoc::selecionarCTeAverbacaoPendente()
         InsereClausulaIn(kChaveSelecao, QVariant(Q_CtePendenteAverbacaoSeguro->FieldByName(QStringLiteral("ID_CTE"))->Value));
     Q_CTeAverbacaoPendente->Close();
     Q_CTeAverbacaoPendente->Open();
+    LimpaClausulaIn(kChaveSelecao);
+    for (const QVariant& id : anteriores)
+        InsereClausulaIn(kChaveSelecao, id);
     return Q_CTeAverbacaoPendente;
 }

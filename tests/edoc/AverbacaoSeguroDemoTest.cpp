@@ -8,10 +8,12 @@
 #include "platform/db/Field.h"
 #include "platform/db/Query.h"
 #include "platform/ui/Controls.h"
+#include "platform/ui/DbGrid.h"
 #include "platform/ui/Screenshot.h"
 
 #include <gtest/gtest.h>
 
+#include <QScrollBar>
 #include <QTextBlock>
 #include <QTextDocument>
 #include <QTextEdit>
@@ -68,6 +70,8 @@ TEST_F(AverbacaoSeguroDemo, ATripCTeSentFromTheTripPageIsEndorsedAtOnce)
         ASSERT_TRUE(e.Q_Viagem->Locate(QStringLiteral("ID_CTE"), 15501));
         EXPECT_EQ(e.Q_Viagem->FieldByName(QStringLiteral("NUMERO_AVERBACAO"))->AsString(), protocolo);
         EXPECT_EQ(e.Q_Viagem->FieldByName(QStringLiteral("SITUACAO_AVERBACAO"))->AsString(), QStringLiteral("Aut"));
+        // The endorsement's columns sit at the grid's right end.
+        e.cxGridDBTViagem->horizontalScrollBar()->setValue(e.cxGridDBTViagem->horizontalScrollBar()->maximum());
         EXPECT_TRUE(ui::SaveScreenshot(e, QStringLiteral("GerenciadorEDocAverbacaoViagem.png")));
         e.Close();
     });
