@@ -193,6 +193,7 @@ TF_eDoc::TF_eDoc(QWidget* owner) : TF_Single_Form5(owner)
     montaPaginaDFe();
     montaSelecao();
     montaPaginaCTe();
+    montaAverbacao();
     montaPaginaNFSe();
     montaPaginaMDFe();
     montaModos();

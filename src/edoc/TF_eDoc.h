@@ -21,6 +21,7 @@
 class ComprovantesEntrega;
 class TManagerEDoc;
 struct TRetornoManager;
+struct TXMLAverbacao;
 
 namespace db {
 class DataSource;
@@ -525,6 +526,18 @@ public:
     // The insurance endorsement after a send, resolve or cancellation of these CT-e: the service's
     // status first, the selection checked again at the end; a failure goes to the log in red.
     void averbarSeguroCTe(db::Query& ctes);
+    // The endorsement itself: the buttons of the CT-e and trip pages, each CT-e of a data set at the
+    // insurer (mode 1 for a cancelled one), its answer recorded in one unit of work, and the
+    // cancelled CT-e whose endorsement is pending again.
+    db::Query* Q_CtePendenteAverbacaoSeguro;
+    db::Query* Q_CTeAverbacaoPendente;
+    db::Query* Q_insereAverbacao;
+    db::Query* Q_ExcluiAverbacao;
+    void montaAverbacao();
+    void btnAverbarSeguroClick();
+    void processarAverbacaoCTe(db::Query& ctes);
+    void gravarRetornoAverbacao(const TXMLAverbacao& retorno, int modo, double idCte);
+    db::Query* selecionarCTeAverbacaoPendente();
 
     // The trip page: the CT-e of the trips under IN-list key 14, or those of a shipping list's trip
     // (the list's variant loaded into Q_Viagem); its observations and the undo of the CT-e billing.

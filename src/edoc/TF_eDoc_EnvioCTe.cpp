@@ -287,8 +287,8 @@ void TF_eDoc::averbarSeguroCTe(db::Query& ctes)
     try {
         if (!ctes.IsEmpty())
             consultarStatusCTe();
-        // The endorsement of these CT-e and of the cancelled ones still pending goes here, with the
-        // insurer's service.
+        processarAverbacaoCTe(ctes);
+        processarAverbacaoCTe(*selecionarCTeAverbacaoPendente());
         remarcarSelecao(ctes);
     } catch (const std::exception& e) {
         remarcarSelecao(ctes);
