@@ -156,6 +156,16 @@ TEST_F(EnvioNFCe, AnAuthorisedReceiptIsStoredPrintedAndLogged)
     db.exec(QStringLiteral("UPDATE TARVO_PDV.PDV SET FORMA_IMPRESSAO = 'L' WHERE SEQUENCIAL_PDV = 10"));
     janela.setarParametrosEDocNFCe(1, tcDBE, 10, oePDV);
     autorizaAoReceber();
+    servidor.defineDocumento(kChave, {{QStringLiteral("envemail"), QStringLiteral(" Sim ")},
+                                      {QStringLiteral("email"), QStringLiteral("cliente@exemplo.com.br")}});
+    servidor.respondeAoReceber(kChave, {{{QStringLiteral("situacao"), QStringLiteral("AUTORIZADA")},
+                                         {QStringLiteral("cstat"), QStringLiteral("100")},
+                                         {QStringLiteral("xmotivo"), QStringLiteral("Autorizado o uso da NF-e")},
+                                         {QStringLiteral("nprotenvio"), QStringLiteral("150260000012345")},
+                                         {QStringLiteral("dtAutorizacao"), QStringLiteral("15/12/2026 10:40:05")},
+                                         {QStringLiteral("envemail"), QStringLiteral(" Sim ")},
+                                         {QStringLiteral("email"), QStringLiteral("cliente@exemplo.com.br")},
+                                         {QStringLiteral("xmldestinatario"), QStringLiteral("<nfeProc>ok</nfeProc>")}}});
     servidor.defineResposta(QStringLiteral("nfce/imprime"),
                             servidor.defineArquivo(QStringLiteral("/pdf/cupom.pdf"), "%PDF-1.4 cupom"));
 
@@ -177,6 +187,7 @@ TEST_F(EnvioNFCe, AnAuthorisedReceiptIsStoredPrintedAndLogged)
     ASSERT_EQ(consultas.size(), 1u);
     EXPECT_EQ(consultas[0].valor(QStringLiteral("Filtro")), QStringLiteral("chave=") + kChave);
     EXPECT_EQ(consultas[0].valor(QStringLiteral("Ordem")), QStringLiteral("handle desc"));
+    EXPECT_FALSE(consultas[0].alvo.contains(' '));
     EXPECT_EQ(consultas[0].valor(QStringLiteral("Visao")), QStringLiteral("TspdNFCe"));
     // Local printing: the server's PDF to the desktop's printer.
     const auto impressoes = servidor.pedidos(QStringLiteral("nfce/imprime"));
@@ -194,6 +205,7 @@ TEST_F(EnvioNFCe, AnAuthorisedReceiptIsStoredPrintedAndLogged)
                                QStringLiteral("      Aguardando retorno da SEFAZ..."),
                                QStringLiteral("      Processando retorno da SEFAZ..."),
                                QStringLiteral("      Autorizado o uso da NFCe"),
+                               QStringLiteral("      E-mail enviado para: cliente@exemplo.com.br"),
                                QStringLiteral("    "),
                                QStringLiteral("   Término do Envio da NFCe a SEFAZ"),
                                QStringLiteral("   ") + sep};
@@ -303,6 +315,56 @@ TEST_F(EnvioNFCe, TheNFeOfAReceiptClearsTheWindowsLogAndShowsItsPdf)
     EXPECT_TRUE(desktop.Espera(QStringLiteral("abrir")).contains(kChave + QStringLiteral(".pdf")));
 }
 
+TEST_F(EnvioNFCe, EachPrintFormAsksTheServerItsOwnWay)
+{
+    const struct
+    {
+        const char* forma;
+        const char* impressora;
+        const char* tipo;
+        const char* caminho; // empty: no request
+        QStringList campos;  // name=value of the request, in order
+    } casos[] = {
+        {"E", "EPSON-CX1", "R", "nfce/imprime",
+         {"ChaveNota=" + kChave, "Url=0", "ModoImpressao=impressora", "Impressora=EPSON-CX1", "quantidade=1",
+          "TextoLivre=SEGUNDA VIA"}},
+        {"E", "", "R", "nfce/imprime",
+         {"ChaveNota=" + kChave, "Url=0", "ModoImpressao=impressora", "quantidade=1", "TextoLivre=SEGUNDA VIA"}},
+        {"E", "EPSON-CX1", "I", "", {}},
+        {"P", "EPSON-CX1", "R", "printmanager",
+         {"chave=" + kChave, "Visao=TspdNFCe", "sincronizadopm=0", "cnpj=12345678000195", "grupo=PDV"}},
+        {"P", "EPSON-CX1", "I", "", {}},
+    };
+    servidor.defineResposta(QStringLiteral("nfce/imprime"), QStringLiteral("Impresso"));
+    servidor.defineResposta(QStringLiteral("printmanager"), QStringLiteral("Enviado ao gerenciador"));
+    for (const auto& c : casos) {
+        SCOPED_TRACE(std::string(c.forma) + c.impressora + c.tipo);
+        db.exec(QStringLiteral("UPDATE TARVO_PDV.PDV SET FORMA_IMPRESSAO = :F, NFCE_IMPRESSORA = :I WHERE SEQUENCIAL_PDV = 10"),
+                {{QStringLiteral("F"), QString::fromLatin1(c.forma)}, {QStringLiteral("I"), QString::fromLatin1(c.impressora)}});
+        janela.setarParametrosEDocNFCe(1, tcDBE, 10, oePDV);
+        const size_t antes = servidor.pedidos().size();
+        const QString resposta =
+            janela.ImprimirNFe_NFCeManagerEdoc(QStringLiteral("100"), kChave, teNFCE, QString::fromLatin1(c.tipo));
+        const auto pedidos = servidor.pedidos();
+        if (QByteArray(c.caminho).isEmpty()) {
+            EXPECT_EQ(pedidos.size(), antes);
+            EXPECT_TRUE(resposta.isEmpty());
+            continue;
+        }
+        ASSERT_EQ(pedidos.size(), antes + 1);
+        EXPECT_EQ(pedidos.back().caminho, QString::fromLatin1(c.caminho));
+        QStringList campos;
+        for (const auto& [nome, valor] : pedidos.back().campos)
+            campos << nome + QLatin1Char('=') + valor;
+        EXPECT_EQ(campos, c.campos);
+        EXPECT_FALSE(resposta.isEmpty());
+    }
+    // A blank key asks nothing.
+    const size_t antes = servidor.pedidos().size();
+    EXPECT_TRUE(janela.ImprimirNFe_NFCeManagerEdoc(QStringLiteral("100"), QStringLiteral("  "), teNFCE, QStringLiteral("R")).isEmpty());
+    EXPECT_EQ(servidor.pedidos().size(), antes);
+}
+
 TEST_F(EnvioNFCe, PdfAddressesOffTheServerAndRepliesThatAreNoPdfAreRefused)
 {
     db.exec(QStringLiteral("UPDATE TARVO_PDV.PDV SET FORMA_IMPRESSAO = 'L' WHERE SEQUENCIAL_PDV = 10"));
@@ -330,6 +392,66 @@ TEST_F(EnvioNFCe, PdfAddressesOffTheServerAndRepliesThatAreNoPdfAreRefused)
         ASSERT_TRUE(recusa.isValid()) << fita.toPlainText().toStdString();
         EXPECT_TRUE(vermelhaNegrito(recusa));
         EXPECT_FALSE(QFile::exists(janela.pastaTemporariaEDoc() + kChave + QStringLiteral(".pdf")));
+    }
+}
+
+TEST_F(EnvioNFCe, TheConsultationIsReadByItsColumnsAndPhrases)
+{
+    janela.Manager->delimitador = QStringLiteral("|");
+    // protocol|key|status|description|state|e-mail sent|addresses|cancelled|authorised|number|series|cancel protocol|XML
+    auto resposta = [](const QString& estado, const QString& motivo) {
+        return QStringLiteral("1502|") + kChave + QStringLiteral("|100|") + motivo + QLatin1Char('|') + estado +
+               QStringLiteral("|Não||||432|1||<![CDATA[<nfeProc/>]]>\r\n");
+    };
+    const struct
+    {
+        const char* estado;
+        const char* motivo;
+        const char* situacao;
+    } casos[] = {
+        {"autorizada", "Autorizado o uso da NF-e", "A"},
+        {"CANCELADA", "Cancelamento homologado", "C"},
+        {"DENEGADA", "Uso Denegado", "G"},
+        {"REJEITADA", "Rejeição: CNPJ inválido", "D"},
+        {"INUTILIZADA", "Inutilizada", "D"},
+        {"REGISTRADA", "Registrada", "REGISTRADA"},
+        {"AUTORIZADA", "Rejeicao: Duplicidade de NF-e", "P"},
+        {"REJEITADA", "Nao consta na base de dados da SEFAZ", "P"},
+        {"REJEITADA", "Lote enviado", "P"},
+        {"", "operation timed out", "P"},
+        {"REJEITADA", "null", "P"},
+        {"AUTORIZADA", "NULL", "A"},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(std::string(c.estado) + " / " + c.motivo);
+        const TRetornoManager r = janela.lerRetornoConsultaNFCe(
+            resposta(QString::fromUtf8(c.estado), QString::fromUtf8(c.motivo)), 100, teNFCE, kChave);
+        EXPECT_EQ(r.situacao, QString::fromLatin1(c.situacao));
+        EXPECT_EQ(r.protocolo, QStringLiteral("1502"));
+        EXPECT_EQ(r.codigoRetorno, QStringLiteral("100"));
+        EXPECT_EQ(r.numero_documento, QStringLiteral("432"));
+        EXPECT_EQ(r.digitoChaveAcesso, QStringLiteral("5"));
+        EXPECT_EQ(r.xmlDestinatario, QStringLiteral("<![CDATA[<nfeProc/>]]>"));
+        EXPECT_EQ(r.id_documento, 100);
+    }
+    // The NF-e's consultation has no status column: its state still lands in the situation.
+    const TRetornoManager nfe = janela.lerRetornoConsultaNFCe(
+        QStringLiteral("1502|") + kChave + QStringLiteral("|Autorizado o uso da NF-e|AUTORIZADA|Não||||432|1||<x/>"), 100,
+        TeNFE, kChave);
+    EXPECT_EQ(nfe.situacao, QStringLiteral("A"));
+    EXPECT_EQ(nfe.descricaoRetorno, QStringLiteral("Autorizado o uso da NF-e"));
+    EXPECT_EQ(nfe.xmlDestinatario, QStringLiteral("<x/>"));
+
+    // A reply about another receipt, or no consultation line at all, is refused naming the server.
+    for (const QString& estranha : {resposta(QStringLiteral("AUTORIZADA"), QStringLiteral("ok")).replace(kChave, chaveTipo('9')),
+                                    QStringLiteral("EXCEPTION|EspdManNFCeException|falhou||||||||||"), QString()}) {
+        SCOPED_TRACE(estranha.toStdString());
+        try {
+            janela.lerRetornoConsultaNFCe(estranha, 100, teNFCE, kChave);
+            ADD_FAILURE() << "read";
+        } catch (const std::exception& e) {
+            EXPECT_TRUE(MensagemErro(e).contains(janela.Manager->ServerURL)) << MensagemErro(e).toStdString();
+        }
     }
 }
 
