@@ -72,6 +72,13 @@ void executaNoCupom(const QString& erro, const QString& sql, double idCupom,
     }
 }
 
+// The receipt's situation letter alone.
+void situacaoCupom(const char* letra, const QString& erro, double idCupom)
+{
+    executaNoCupom(erro, QStringLiteral("UPDATE TARVO_PDV.CUPOM SET SITUACAO = :SITUACAO WHERE ID_CUPOM = :ID_CUPOM"),
+                   idCupom, [letra](db::Query& q) { q.ParamByName(QStringLiteral("SITUACAO"))->AsString = QLatin1String(letra); });
+}
+
 // Upper case of the letters a-z only, as the reply's phrases are compared.
 QString maiusculasAscii(QString texto)
 {
@@ -456,26 +463,22 @@ void TF_eDoc::setarSituacaoNFCeAutorizada(const TRetornoManager& retorno)
 
 void TF_eDoc::setarSituacaoNFCeDenegada(double idCupom)
 {
-    executaNoCupom(QStringLiteral("Problemas ao setar a situação da NFCe para Denegada!\r"),
-                   QStringLiteral("UPDATE TARVO_PDV.CUPOM SET SITUACAO = 'G' WHERE ID_CUPOM = :ID_CUPOM"), idCupom);
+    situacaoCupom("G", QStringLiteral("Problemas ao setar a situação da NFCe para Denegada!\r"), idCupom);
 }
 
 void TF_eDoc::setarSituacaoNFCeDigitacao(double idCupom)
 {
-    executaNoCupom(QStringLiteral("Problemas ao setar a situação da NFCe para Digitação\r"),
-                   QStringLiteral("UPDATE TARVO_PDV.CUPOM SET SITUACAO = 'D' WHERE ID_CUPOM = :ID_CUPOM"), idCupom);
+    situacaoCupom("D", QStringLiteral("Problemas ao setar a situação da NFCe para Digitação\r"), idCupom);
 }
 
 void TF_eDoc::setarSituacaoNFCeProcessamento(double idCupom)
 {
-    executaNoCupom(QStringLiteral("Problemas ao setar a situação da NFCe para Em Processamento!\r"),
-                   QStringLiteral("UPDATE TARVO_PDV.CUPOM SET SITUACAO = 'P' WHERE ID_CUPOM = :ID_CUPOM"), idCupom);
+    situacaoCupom("P", QStringLiteral("Problemas ao setar a situação da NFCe para Em Processamento!\r"), idCupom);
 }
 
 void TF_eDoc::setarSituacaoNFCeNaoTransmitida(double idCupom)
 {
-    executaNoCupom(QStringLiteral("Problemas ao setar a situação da NFCe para Não Transmitido\r"),
-                   QStringLiteral("UPDATE TARVO_PDV.CUPOM SET SITUACAO = 'B' WHERE ID_CUPOM = :ID_CUPOM"), idCupom);
+    situacaoCupom("B", QStringLiteral("Problemas ao setar a situação da NFCe para Não Transmitido\r"), idCupom);
 }
 
 void TF_eDoc::DescartarNFCe(double id_cupom, const QString& chave_Acesso, QTextEdit* mmFita, TTipoEnvioNFCe TipoEnvio)

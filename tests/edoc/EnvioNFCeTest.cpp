@@ -257,6 +257,20 @@ TEST_F(EnvioNFCe, TheServersAnswerSetsTheReceiptsSituation)
     }
 }
 
+TEST_F(EnvioNFCe, AnAuthorisationDateThatCannotBeReadStopsWithTheSettersText)
+{
+    servidor.respondeAoReceber(kChave, {{{QStringLiteral("situacao"), QStringLiteral("AUTORIZADA")},
+                                         {QStringLiteral("cstat"), QStringLiteral("100")},
+                                         {QStringLiteral("nprotenvio"), QStringLiteral("150260000012345")},
+                                         {QStringLiteral("dtAutorizacao"), QStringLiteral("amanhã cedo")}}});
+    EXPECT_FALSE(envia());
+    const QTextBlock erro = linha(QStringLiteral("Ocorreu o seguinte erro ao atualizar a NFCe com autorizada: "));
+    ASSERT_TRUE(erro.isValid()) << fita.toPlainText().toStdString();
+    EXPECT_TRUE(vermelhaNegrito(erro));
+    EXPECT_EQ(coluna("SITUACAO").toString(), QStringLiteral("P"));
+    EXPECT_TRUE(coluna("NUMERO_PROTOCOLO").isNull());
+}
+
 TEST_F(EnvioNFCe, AStandByServerSetsTheFlagAndTheReceiptIsNotIssued)
 {
     servidor.excecao(QStringLiteral("nfce/envia"), QStringLiteral("EspdManNFCeStandByException"),
