@@ -58,14 +58,17 @@ protected:
         return janela.EnviarNFCe(100, &fita, forma, tipo);
     }
 
-    void autorizaAoReceber(const QString& chave = kChave)
+    // The server authorises the receipt when it receives it; `extras` adds or replaces fields.
+    void autorizaAoReceber(const QString& chave = kChave, const QMap<QString, QString>& extras = {})
     {
-        servidor.respondeAoReceber(chave, {{{QStringLiteral("situacao"), QStringLiteral("AUTORIZADA")},
-                                            {QStringLiteral("cstat"), QStringLiteral("100")},
-                                            {QStringLiteral("xmotivo"), QStringLiteral("Autorizado o uso da NF-e")},
-                                            {QStringLiteral("nprotenvio"), QStringLiteral("150260000012345")},
-                                            {QStringLiteral("dtAutorizacao"), QStringLiteral("15/12/2026 10:40:05")},
-                                            {QStringLiteral("xmldestinatario"), QStringLiteral("<nfeProc>ok</nfeProc>")}}});
+        QMap<QString, QString> campos{{QStringLiteral("situacao"), QStringLiteral("AUTORIZADA")},
+                                      {QStringLiteral("cstat"), QStringLiteral("100")},
+                                      {QStringLiteral("xmotivo"), QStringLiteral("Autorizado o uso da NF-e")},
+                                      {QStringLiteral("nprotenvio"), QStringLiteral("150260000012345")},
+                                      {QStringLiteral("dtAutorizacao"), QStringLiteral("15/12/2026 10:40:05")},
+                                      {QStringLiteral("xmldestinatario"), QStringLiteral("<nfeProc>ok</nfeProc>")}};
+        campos.insert(extras);
+        servidor.respondeAoReceber(chave, {campos});
     }
 
     // The memo's line holding that text, or an invalid block.
@@ -155,17 +158,8 @@ TEST_F(EnvioNFCe, AnAuthorisedReceiptIsStoredPrintedAndLogged)
     DesktopDeTeste desktop;
     db.exec(QStringLiteral("UPDATE TARVO_PDV.PDV SET FORMA_IMPRESSAO = 'L' WHERE SEQUENCIAL_PDV = 10"));
     janela.setarParametrosEDocNFCe(1, tcDBE, 10, oePDV);
-    autorizaAoReceber();
-    servidor.defineDocumento(kChave, {{QStringLiteral("envemail"), QStringLiteral(" Sim ")},
-                                      {QStringLiteral("email"), QStringLiteral("cliente@exemplo.com.br")}});
-    servidor.respondeAoReceber(kChave, {{{QStringLiteral("situacao"), QStringLiteral("AUTORIZADA")},
-                                         {QStringLiteral("cstat"), QStringLiteral("100")},
-                                         {QStringLiteral("xmotivo"), QStringLiteral("Autorizado o uso da NF-e")},
-                                         {QStringLiteral("nprotenvio"), QStringLiteral("150260000012345")},
-                                         {QStringLiteral("dtAutorizacao"), QStringLiteral("15/12/2026 10:40:05")},
-                                         {QStringLiteral("envemail"), QStringLiteral(" Sim ")},
-                                         {QStringLiteral("email"), QStringLiteral("cliente@exemplo.com.br")},
-                                         {QStringLiteral("xmldestinatario"), QStringLiteral("<nfeProc>ok</nfeProc>")}}});
+    autorizaAoReceber(kChave, {{QStringLiteral("envemail"), QStringLiteral(" Sim ")},
+                               {QStringLiteral("email"), QStringLiteral("cliente@exemplo.com.br")}});
     servidor.defineResposta(QStringLiteral("nfce/imprime"),
                             servidor.defineArquivo(QStringLiteral("/pdf/cupom.pdf"), "%PDF-1.4 cupom"));
 
@@ -259,10 +253,7 @@ TEST_F(EnvioNFCe, TheServersAnswerSetsTheReceiptsSituation)
 
 TEST_F(EnvioNFCe, AnAuthorisationDateThatCannotBeReadStopsWithTheSettersText)
 {
-    servidor.respondeAoReceber(kChave, {{{QStringLiteral("situacao"), QStringLiteral("AUTORIZADA")},
-                                         {QStringLiteral("cstat"), QStringLiteral("100")},
-                                         {QStringLiteral("nprotenvio"), QStringLiteral("150260000012345")},
-                                         {QStringLiteral("dtAutorizacao"), QStringLiteral("amanhã cedo")}}});
+    autorizaAoReceber(kChave, {{QStringLiteral("dtAutorizacao"), QStringLiteral("amanhã cedo")}});
     EXPECT_FALSE(envia());
     const QTextBlock erro = linha(QStringLiteral("Ocorreu o seguinte erro ao atualizar a NFCe com autorizada: "));
     ASSERT_TRUE(erro.isValid()) << fita.toPlainText().toStdString();
