@@ -783,6 +783,48 @@ public:
     // window's temporary folder as `nome` + ".pdf"; its full path.
     QString baixaPdfEDoc(const QString& endereco, const QString& nome);
 
+    // Sending a receipt as NFC-e (or NF-e) and reading the server's answer: checked, sent,
+    // consulted by its key, recorded on the receipt and printed, with its running log in mmFita
+    // (which may be null). True when the receipt counts as issued.
+    bool EnviarNFCe(double idCupom, QTextEdit* mmFita, const TFormaEmissao& FormaEmissaoSelecionada,
+                    TTipoEnvioNFCe TipoEnvio);
+    // The receipt being sent (SITUACAO, CHAVE_ACESSO, NUMERO_CUPOM, CRIACAO_USER, TIPO_EMISSAO_NFCE).
+    db::Query* Q_NFCe = nullptr;
+    db::Query& consultaCupomNFCe(double idCupom);
+    // The text of each receipt sent; empty for the NFC-e text builder. Tests of the send's course
+    // put a small text of their own here.
+    std::function<void(TNFCe&, QTextEdit*)> GeradorTextoNFCe;
+    // Warns and answers false when the receipt may not be sent ("E") or resolved ("R").
+    bool validarSituacaoEnvioNFCe(db::Query& query, const QString& operacao, const TFormaEmissao& forma);
+    void atualizarDataEmissaoCupom(double idCupom);
+    void transmitirNFCe(QTextEdit* mmFita, const TFormaEmissao& forma, TRetornoManager& retorno, double idCupom);
+    void transmitirNFeCupom(QTextEdit* mmFita, const TFormaEmissao& forma, TRetornoManager& retorno, double idCupom);
+    // The road both share; the NF-e's clears the window's log first.
+    void transmitirCupom(QTextEdit* mmFita, const TFormaEmissao& forma, TRetornoManager& retorno, double idCupom,
+                         TTipoEnvioNFCe TipoEnvio);
+    // The lot as sent into TXT2: a copy for reference, its failure never stops the send.
+    void gravarTX2Cupom(const QString& texto, double idCupom);
+    // A consultation reply about the receipt of that key (empty: any key) into a record; a reply
+    // that is not such a line raises naming the server, so nothing of it reaches the receipt.
+    TRetornoManager lerRetornoConsultaNFCe(const QString& resposta, double id, TTipoEnvioNFCe TipoEnvio = teNFCE,
+                                           const QString& chave = {});
+    QString descricaoSituacaoNFCe(const QString& situacao);
+    void aplicarSituacaoNFCe(const TRetornoManager& retorno, QTextEdit* mmFita, TTipoEnvioNFCe TipoEnvio);
+    void setarSituacaoNFCeAutorizada(const TRetornoManager& retorno);
+    void setarSituacaoNFCeDenegada(double idCupom);
+    void setarSituacaoNFCeDigitacao(double idCupom);
+    void setarSituacaoNFCeProcessamento(double idCupom);
+    void setarSituacaoNFCeNaoTransmitida(double idCupom);
+    void DescartarNFCe(double id_cupom, const QString& chave_Acesso, QTextEdit* mmFita, TTipoEnvioNFCe TipoEnvio);
+    void GravarXMLRetornoSefaz(const QString& XMLEnvio_RetornadoSEFAZ, const QString& RetornoSEFAZ, double id_cupom);
+    // The returned XML without the CDATA wrapper the server sends it in.
+    static QString limparXMLRetorno(const QString& texto);
+    // Prints the receipt as its point of sale says (FORMA_IMPRESSAO "E", "L", "P"; type "I" after
+    // the authorisation, "R" a reprint), or shows the NF-e's PDF; the server's reply where the
+    // request has one.
+    QString ImprimirNFe_NFCeManagerEdoc(const QString& ID_CUPOM, const QString& chave_acesso, TTipoEnvioNFCe TipoEnvio,
+                                        const QString& TipoImpressao);
+
 private:
     void montaCartaFrete();
     // The three copies of the letter on an A4 page.
