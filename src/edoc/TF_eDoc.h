@@ -18,6 +18,9 @@
 #include <optional>
 
 class ComprovantesEntrega;
+namespace layout_nota {
+class FontesLayout;
+}
 class TManagerEDoc;
 struct TRetornoManager;
 
@@ -28,6 +31,7 @@ class UpdateSql;
 } // namespace db
 namespace print {
 class Report;
+struct PrintSetup;
 } // namespace print
 
 namespace ui {
@@ -165,6 +169,16 @@ public:
     ui::Button* btnFormulario;
     ui::Button* btnComprovante;
     ui::Button* btnDocumentosSemNFe;
+
+    // Notes printed on paper forms by their category's layout (TF_eDoc_ImpressaoPapel.cpp).
+    void btnImprimeNotaClick();
+    bool validarSelecaoImpressao(db::Query& selecao);
+    void CriaNovoReport();
+    void AtribuiPropriedadesImpressora();
+    std::unique_ptr<print::Report> ReportPapel;
+    std::unique_ptr<layout_nota::FontesLayout> FontesPapel;
+    // Where a paper note's job goes; by default the printer of the setup.
+    std::function<void(print::Report&, const print::PrintSetup&)> ImprimePapel;
 
     ui::Panel* pnlVerificaCertificado;
     ui::Label* lblVerificaCertificado;
