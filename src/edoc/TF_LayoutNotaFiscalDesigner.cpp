@@ -47,10 +47,6 @@ TF_LayoutNotaFiscalDesigner::TF_LayoutNotaFiscalDesigner(QWidget* owner, print::
     memLayout->SetAlign(ui::Align::alClient);
     memLayout->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
     memLayout->setLineWrapMode(QPlainTextEdit::NoWrap);
-    memLayout->OnChange = [this] {
-        if (!m_carregando)
-            Modified = true;
-    };
     listaFontes();
 }
 
@@ -61,10 +57,13 @@ QString TF_LayoutNotaFiscalDesigner::Template() const
 
 void TF_LayoutNotaFiscalDesigner::SetTemplate(const QString& text)
 {
-    m_carregando = true;
     memLayout->SetText(text);
-    m_carregando = false;
-    Modified = false;
+    m_salvo = memLayout->Text();
+}
+
+bool TF_LayoutNotaFiscalDesigner::Modified() const
+{
+    return memLayout->Text() != m_salvo;
 }
 
 void TF_LayoutNotaFiscalDesigner::listaFontes()
@@ -110,11 +109,11 @@ void TF_LayoutNotaFiscalDesigner::btnSalvarClick()
 {
     if (OnSave)
         OnSave(Template());
-    Modified = false;
+    m_salvo = Template();
 }
 
 void TF_LayoutNotaFiscalDesigner::FormCloseQuery(bool& canClose)
 {
-    if (Modified && OnCloseQuery)
+    if (Modified() && OnCloseQuery)
         OnCloseQuery(canClose);
 }

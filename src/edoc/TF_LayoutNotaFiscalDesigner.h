@@ -37,10 +37,10 @@ public:
     ui::Memo* memFontes;
     ui::Label* imgPagina;
 
-    // The template being designed; Modified once it is typed in.
+    // The template being designed; modified when it differs from the one set or saved last.
     QString Template() const;
     void SetTemplate(const QString& text);
-    bool Modified = false;
+    bool Modified() const;
 
     // Stores the template (the layout row); after it the design is unchanged.
     std::function<void(const QString&)> OnSave;
@@ -55,5 +55,5 @@ private:
     void listaFontes();
     print::Report& m_report;
     layout_nota::FontesLayout& m_fontes;
-    bool m_carregando = false;
+    QString m_salvo;
 };

@@ -172,6 +172,8 @@ public:
 
     // Notes printed on paper forms by their category's layout (TF_eDoc_ImpressaoPapel.cpp).
     void btnImprimeNotaClick();
+    // Prints the notes of a selection (IN-list key 1), first to last.
+    void imprimirNotasPapel(db::Query& selecao);
     bool validarSelecaoImpressao(db::Query& selecao);
     void CriaNovoReport();
     void AtribuiPropriedadesImpressora();

@@ -92,7 +92,11 @@ void TF_eDoc::CriaNovoReport()
 
 void TF_eDoc::btnImprimeNotaClick()
 {
-    db::Query& selecao = *selecionarNFe();
+    imprimirNotasPapel(*selecionarNFe());
+}
+
+void TF_eDoc::imprimirNotasPapel(db::Query& selecao)
+{
     if (!validarSelecaoImpressao(selecao))
         return;
     try {
