@@ -37,11 +37,12 @@ TF_LayoutNotaFiscalDesigner::TF_LayoutNotaFiscalDesigner(QWidget* owner, print::
 
     memFontes = new ui::Memo(this, QStringLiteral("memFontes"));
     memFontes->SetAlign(ui::Align::alLeft);
-    memFontes->setFixedWidth(260);
+    memFontes->setFixedWidth(210);
     memFontes->SetReadOnly(true);
+    memFontes->setLineWrapMode(QPlainTextEdit::NoWrap);
     imgPagina = new ui::Label(this, QStringLiteral("imgPagina"));
     imgPagina->SetAlign(ui::Align::alRight);
-    imgPagina->setFixedWidth(520);
+    imgPagina->setFixedWidth(350);
     imgPagina->setAlignment(Qt::AlignTop | Qt::AlignHCenter);
     memLayout = new ui::Memo(this, QStringLiteral("memLayout"));
     memLayout->SetAlign(ui::Align::alClient);
@@ -98,7 +99,7 @@ void TF_LayoutNotaFiscalDesigner::btnVisualizarClick()
     try {
         print::LoadTemplate(Template(), m_report, &m_fontes.Pipelines);
         m_report.Prepare();
-        imgPagina->setPixmap(QPixmap::fromImage(m_report.PageImage(1, 60)));
+        imgPagina->setPixmap(QPixmap::fromImage(m_report.PageImage(1, 48)));
     } catch (const platform::Exception& e) {
         imgPagina->setPixmap(QPixmap());
         ui::MessageDlg(e.message(), ui::mtError, {ui::mbOK});

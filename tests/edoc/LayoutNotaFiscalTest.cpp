@@ -201,7 +201,6 @@ TEST_F(LayoutNotaFiscal, ADesignOnTheDemoNoteAndACallersTransactionLeftOpen)
             g.btnVisualizar->Click();
             EXPECT_TRUE(dialogs.Texts().isEmpty()) << dialogs.LastText().toStdString();
             EXPECT_FALSE(g.imgPagina->pixmap().isNull());
-            g.resize(1400, 860);
             EXPECT_TRUE(ui::SaveScreenshot(g, u"LayoutNotaFiscalDesigner.png"_s));
             g.memLayout->SetText(g.Template() + u"\n"_s);
             g.btnSalvar->Click();
