@@ -4,6 +4,7 @@
 #include "Golden.h"
 #include "ModalDriver.h"
 #include "ScriptedDialogs.h"
+#include "TextoImpresso.h"
 #include "edoc/TF_LayoutNotaFiscal.h"
 #include "edoc/TF_LayoutNotaFiscalDesigner.h"
 #include "edoc/TF_LayoutNotaFiscalDetalhe.h"
@@ -22,6 +23,7 @@
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/Screenshot.h"
 
+#include <QFile>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QTemporaryDir>
@@ -36,15 +38,11 @@ const QString kPergunta = u"Deseja salvar as alterações?"_s;
 // The demo's notes in typing of the company without NF-e, numbered 12, 13 and 14.
 constexpr int kNotas[] = {20001, 20002, 20003};
 
-QString pdfTexto(const QString& arquivo, bool layout = true)
+QString pdfTexto(const QString& arquivo)
 {
-    QProcess p;
-    QStringList args;
-    if (layout)
-        args << u"-layout"_s;
-    p.start(u"pdftotext"_s, args << arquivo << u"-"_s);
-    EXPECT_TRUE(p.waitForFinished(30000));
-    return QString::fromUtf8(p.readAllStandardOutput());
+    QFile f(arquivo);
+    EXPECT_TRUE(f.open(QIODevice::ReadOnly));
+    return TextoDoPdf(f.readAll());
 }
 
 // The page size pdfinfo reads, in points.

@@ -1,7 +1,9 @@
 #include "platform/print/ReportTemplate.h"
 #include "platform/print/Report.h"
 
-#include <QProcess>
+#include "support/TextoImpresso.h"
+
+#include <QFile>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -12,10 +14,9 @@ namespace {
 
 QString pdfText(const QString& path)
 {
-    QProcess process;
-    process.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), path, QStringLiteral("-")});
-    EXPECT_TRUE(process.waitForFinished(30000));
-    return QString::fromUtf8(process.readAllStandardOutput());
+    QFile file(path);
+    EXPECT_TRUE(file.open(QIODevice::ReadOnly));
+    return TextoDoPdf(file.readAll());
 }
 
 const char* kTemplate = R"(# a note with its items
