@@ -10,10 +10,12 @@ namespace database::packages {
 
 namespace {
 
-const char* const kUnits[] = {"ZERO",    "ONE",     "TWO",       "THREE",    "FOUR",     "FIVE",    "SIX",
-                              "SEVEN",   "EIGHT",   "NINE",      "TEN",      "ELEVEN",   "TWELVE",  "THIRTEEN",
-                              "FOURTEEN", "FIFTEEN", "SIXTEEN",  "SEVENTEEN", "EIGHTEEN", "NINETEEN"};
-const char* const kTens[] = {"", "", "TWENTY", "THIRTY", "FORTY", "FIFTY", "SIXTY", "SEVENTY", "EIGHTY", "NINETY"};
+const char* const kUnits[] = {"ZERO",    "ONE",     "TWO",       "THREE",    "FOUR",
+                              "FIVE",    "SIX",     "SEVEN",     "EIGHT",    "NINE",
+                              "TEN",     "ELEVEN",  "TWELVE",    "THIRTEEN", "FOURTEEN",
+                              "FIFTEEN", "SIXTEEN", "SEVENTEEN", "EIGHTEEN", "NINETEEN"};
+const char* const kTens[] = {"",      "",      "TWENTY",  "THIRTY", "FORTY",
+                             "FIFTY", "SIXTY", "SEVENTY", "EIGHTY", "NINETY"};
 
 QString upTo999(int n)
 {

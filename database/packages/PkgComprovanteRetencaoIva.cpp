@@ -10,8 +10,8 @@ using namespace apoio;
 void RegisterComprovanteRetencaoIva(db::sqlite::PackageRegistry& registry)
 {
     // The numbers of the receipt's titles, in order, separated by ", ".
-    registry.addFunction(QStringLiteral("TARVO_FIS.PKG_COMPROVANTE_RETENCAO_IVA.RETORNA_TITULOS_COMPROVANTE"), 1, 1,
-                         [](db::sqlite::Engine& engine, const QVector<QVariant>& args) -> QVariant {
+    registry.addFunction(QStringLiteral("TARVO_FIS.PKG_COMPROVANTE_RETENCAO_IVA.RETORNA_TITULOS_COMPROVANTE"),
+                         1, 1, [](db::sqlite::Engine& engine, const QVector<QVariant>& args) -> QVariant {
                              return juntar(query(engine,
                                                  QStringLiteral("SELECT NUMERO_TITULO FROM "
                                                                 "TARVO_FIS.COMPROVANTE_RETENCAO_IVA_TITULO "

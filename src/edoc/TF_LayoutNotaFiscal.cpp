@@ -24,12 +24,12 @@ TF_LayoutNotaFiscal::TF_LayoutNotaFiscal(QWidget* owner) : TF_EntryGrid5(owner)
 /* Clausula WHERE */
 /* Clausula ORDER BY */
  ORDER BY L.ID_LAYOUT_NOTA_FISCAL)");
-    UPD_MainTable->InsertSQL = QStringLiteral(
-        "INSERT INTO TARVO_FIS.LAYOUT_NOTA_FISCAL (ID_LAYOUT_NOTA_FISCAL, DESCRICAO) "
-        "VALUES (:ID_LAYOUT_NOTA_FISCAL, :DESCRICAO)");
-    UPD_MainTable->ModifySQL = QStringLiteral(
-        "UPDATE TARVO_FIS.LAYOUT_NOTA_FISCAL SET DESCRICAO = :DESCRICAO "
-        "WHERE ID_LAYOUT_NOTA_FISCAL = :OLD_ID_LAYOUT_NOTA_FISCAL");
+    UPD_MainTable->InsertSQL =
+        QStringLiteral("INSERT INTO TARVO_FIS.LAYOUT_NOTA_FISCAL (ID_LAYOUT_NOTA_FISCAL, DESCRICAO) "
+                       "VALUES (:ID_LAYOUT_NOTA_FISCAL, :DESCRICAO)");
+    UPD_MainTable->ModifySQL =
+        QStringLiteral("UPDATE TARVO_FIS.LAYOUT_NOTA_FISCAL SET DESCRICAO = :DESCRICAO "
+                       "WHERE ID_LAYOUT_NOTA_FISCAL = :OLD_ID_LAYOUT_NOTA_FISCAL");
     UPD_MainTable->DeleteSQL = QStringLiteral(
         "DELETE FROM TARVO_FIS.LAYOUT_NOTA_FISCAL WHERE ID_LAYOUT_NOTA_FISCAL = :OLD_ID_LAYOUT_NOTA_FISCAL");
     MainTable->AfterInsert = [this](db::Query&) { MainTableAfterInsert(); };

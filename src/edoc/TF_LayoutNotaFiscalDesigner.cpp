@@ -28,7 +28,8 @@ TF_LayoutNotaFiscalDesigner::TF_LayoutNotaFiscalDesigner(QWidget* owner, print::
     lblNota->SetBounds(8, 10, 40, 16);
     edtNota = new ui::Edit(pnlFerramentas, QStringLiteral("edtNota"));
     edtNota->SetBounds(50, 6, 100, 22);
-    btnVisualizar = new ui::Button(pnlFerramentas, QStringLiteral("btnVisualizar"), QStringLiteral("Visualizar"));
+    btnVisualizar =
+        new ui::Button(pnlFerramentas, QStringLiteral("btnVisualizar"), QStringLiteral("Visualizar"));
     btnVisualizar->SetBounds(160, 4, 90, 26);
     btnVisualizar->OnClick = [this] { btnVisualizarClick(); };
     btnSalvar = new ui::Button(pnlFerramentas, QStringLiteral("btnSalvar"), QStringLiteral("Salvar"));
@@ -72,9 +73,9 @@ void TF_LayoutNotaFiscalDesigner::listaFontes()
     // The columns are those of the statements, read from an empty opening.
     QStringList linhas;
     for (const QString& nome : m_fontes.Pipelines.Names()) {
-        db::Query* q = nome == layout_nota::kPipelineNota     ? m_fontes.Q_NotaFiscal
+        db::Query* q = nome == layout_nota::kPipelineNota    ? m_fontes.Q_NotaFiscal
                        : nome == layout_nota::kPipelineItens ? m_fontes.Q_ItemNota
-                                                              : m_fontes.Q_ComprovanteRetencao;
+                                                             : m_fontes.Q_ComprovanteRetencao;
         linhas << nome;
         if (!q)
             continue;

@@ -33,26 +33,29 @@ TF_LayoutNotaFiscalDetalhe::TF_LayoutNotaFiscalDetalhe(QWidget* owner) : TF_Deta
 
     Label1 = new ui::Label(this, QStringLiteral("Label1"), QStringLiteral("Código"));
     Label1->SetBounds(12, 44, 80, 16);
-    edtCodigo = new ui::DBEdit(this, QStringLiteral("edtCodigo"), DS_Layout, QStringLiteral("ID_LAYOUT_NOTA_FISCAL"));
+    edtCodigo =
+        new ui::DBEdit(this, QStringLiteral("edtCodigo"), DS_Layout, QStringLiteral("ID_LAYOUT_NOTA_FISCAL"));
     edtCodigo->SetBounds(12, 62, 80, 22);
     edtCodigo->SetReadOnly(true);
     edtCodigo->SetTabStop(false);
     Label2 = new ui::Label(this, QStringLiteral("Label2"), QStringLiteral("Descrição"));
     Label2->SetBounds(104, 44, 120, 16);
-    edtDescricao = new ui::DBEdit(this, QStringLiteral("edtDescricao"), DS_Layout, QStringLiteral("DESCRICAO"));
+    edtDescricao =
+        new ui::DBEdit(this, QStringLiteral("edtDescricao"), DS_Layout, QStringLiteral("DESCRICAO"));
     edtDescricao->SetBounds(104, 62, 320, 22);
     edtDescricao->SetCharCase(ui::CharCase::ecUpperCase);
     edtDescricao->SetMaxLength(40);
     GroupBox1 = new ui::GroupBox(this, QStringLiteral("GroupBox1"), QStringLiteral("Layout"));
     GroupBox1->SetBounds(12, 96, 412, 70);
-    B_AbrirArquivo = new ui::Button(GroupBox1, QStringLiteral("B_AbrirArquivo"), QStringLiteral("A&brir Arquivo"));
+    B_AbrirArquivo =
+        new ui::Button(GroupBox1, QStringLiteral("B_AbrirArquivo"), QStringLiteral("A&brir Arquivo"));
     B_AbrirArquivo->SetBounds(12, 26, 120, 28);
     B_AbrirArquivo->OnClick = [this] { B_AbrirArquivoClick(); };
 
     ppQ_Reports = new db::Query(this);
     ppQ_Reports->setObjectName(QStringLiteral("ppQ_Reports"));
-    ppQ_Reports->SQL = QStringLiteral(
-        "SELECT ID_LAYOUT_NOTA_FISCAL, DESCRICAO, LAYOUT FROM TARVO_FIS.LAYOUT_NOTA_FISCAL WHERE DESCRICAO = :DESCRICAO");
+    ppQ_Reports->SQL = QStringLiteral("SELECT ID_LAYOUT_NOTA_FISCAL, DESCRICAO, LAYOUT FROM "
+                                      "TARVO_FIS.LAYOUT_NOTA_FISCAL WHERE DESCRICAO = :DESCRICAO");
     FirstTabField = edtDescricao;
 }
 
@@ -70,18 +73,19 @@ QString TF_LayoutNotaFiscalDetalhe::descricao() const
 
 void TF_LayoutNotaFiscalDetalhe::B_AbrirArquivoClick()
 {
-    if (MainTable && (MainTable->State() == db::DataSetState::Insert || MainTable->State() == db::DataSetState::Edit)) {
+    if (MainTable &&
+        (MainTable->State() == db::DataSetState::Insert || MainTable->State() == db::DataSetState::Edit)) {
         ExecutaOnExit();
         if (descricao().isEmpty()) {
-            ui::MessageDlg(QStringLiteral("É necessário preencher o campo Descrição! Por favor, verifique!"), ui::mtError,
-                           {ui::mbOK});
+            ui::MessageDlg(QStringLiteral("É necessário preencher o campo Descrição! Por favor, verifique!"),
+                           ui::mtError, {ui::mbOK});
             throw platform::Abort();
         }
         Grava();
         MainTable->Edit();
     } else if (descricao().isEmpty()) {
-        ui::MessageDlg(QStringLiteral("É necessário preencher o campo Descrição! Por favor, verifique!"), ui::mtError,
-                       {ui::mbOK});
+        ui::MessageDlg(QStringLiteral("É necessário preencher o campo Descrição! Por favor, verifique!"),
+                       ui::mtError, {ui::mbOK});
         throw platform::Abort();
     }
     DesignReport();
@@ -151,7 +155,8 @@ void TF_LayoutNotaFiscalDetalhe::DesignerClose(bool& canClose)
 {
     if (TemplateNome.isEmpty())
         TemplateNome = descricao();
-    switch (ui::MessageDlg(QStringLiteral("Deseja salvar as alterações?"), ui::mtConfirmation, ui::mbYesNoCancel)) {
+    switch (ui::MessageDlg(QStringLiteral("Deseja salvar as alterações?"), ui::mtConfirmation,
+                           ui::mbYesNoCancel)) {
     case ui::mrYes:
         ppQ_ReportsAfterPost(ppDesigner->Template());
         break;
@@ -165,11 +170,12 @@ void TF_LayoutNotaFiscalDetalhe::DesignerClose(bool& canClose)
 void TF_LayoutNotaFiscalDetalhe::ppQ_ReportsAfterPost(const QString& texto)
 {
     db::Query update;
-    update.SQL = QStringLiteral(
-        "UPDATE TARVO_FIS.LAYOUT_NOTA_FISCAL SET LAYOUT = :LAYOUT WHERE ID_LAYOUT_NOTA_FISCAL = :ID_LAYOUT_NOTA_FISCAL");
+    update.SQL = QStringLiteral("UPDATE TARVO_FIS.LAYOUT_NOTA_FISCAL SET LAYOUT = :LAYOUT WHERE "
+                                "ID_LAYOUT_NOTA_FISCAL = :ID_LAYOUT_NOTA_FISCAL");
     update.ParamByName(QStringLiteral("LAYOUT"))->AsString = texto;
     update.ParamByName(QStringLiteral("ID_LAYOUT_NOTA_FISCAL"))->Value =
-        ppQ_Reports->IsEmpty() ? QVariant() : ppQ_Reports->FieldByName(QStringLiteral("ID_LAYOUT_NOTA_FISCAL"))->Value();
+        ppQ_Reports->IsEmpty() ? QVariant()
+                               : ppQ_Reports->FieldByName(QStringLiteral("ID_LAYOUT_NOTA_FISCAL"))->Value();
     update.ExecSQL();
     TemplateTexto = texto;
     // The save is committed at once in the designer's own transaction; inside a caller's one

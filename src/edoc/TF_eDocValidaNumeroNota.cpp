@@ -10,7 +10,8 @@ TF_eDocValidaNumeroNota::TF_eDocValidaNumeroNota(QWidget* owner) : TFilter5(owne
     SetCaption(QStringLiteral("Formulário de Confirmação"));
     FormPosition = ui::Position::poScreenCenter;
     resize(300, 130);
-    GroupBox1 = new ui::GroupBox(this, QStringLiteral("GroupBox1"), QStringLiteral("Informe o Número da Nota"));
+    GroupBox1 =
+        new ui::GroupBox(this, QStringLiteral("GroupBox1"), QStringLiteral("Informe o Número da Nota"));
     GroupBox1->SetBounds(8, 40, 284, 78);
     Label1 = new ui::Label(GroupBox1, QStringLiteral("Label1"), QStringLiteral("Número"));
     Label1->SetBounds(12, 22, 80, 16);
@@ -30,10 +31,11 @@ void TF_eDocValidaNumeroNota::SpeedButton2Click()
     bool ok = false;
     const double numero = digitado.toDouble(&ok);
     if (!ok || numero != v_numero_nota) {
-        ui::MessageDlg(QStringLiteral("O Número de Documento informado (") + digitado +
-                           QStringLiteral(") não corresponde com a Sequencia correta de Numeração das Notas (") +
-                           QString::number(qint64(v_numero_nota)) + QStringLiteral("). Por favor, verifique!"),
-                       ui::mtError, {ui::mbOK});
+        ui::MessageDlg(
+            QStringLiteral("O Número de Documento informado (") + digitado +
+                QStringLiteral(") não corresponde com a Sequencia correta de Numeração das Notas (") +
+                QString::number(qint64(v_numero_nota)) + QStringLiteral("). Por favor, verifique!"),
+            ui::mtError, {ui::mbOK});
         throw platform::Abort();
     }
     SetModalResult(ui::mrOk);

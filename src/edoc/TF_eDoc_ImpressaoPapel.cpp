@@ -43,13 +43,15 @@ void marcaImpressa(double idNota)
     try {
         banco().StartTransaction();
         ExecutaComParametros(
-            QStringLiteral("UPDATE TARVO_NFE.NOTA_FISCAL SET SITUACAO = 'A' WHERE ID_NOTA_FISCAL = :ID_NOTA_FISCAL"),
+            QStringLiteral(
+                "UPDATE TARVO_NFE.NOTA_FISCAL SET SITUACAO = 'A' WHERE ID_NOTA_FISCAL = :ID_NOTA_FISCAL"),
             {{QStringLiteral("ID_NOTA_FISCAL"), idNota}});
         banco().Commit();
     } catch (const platform::Exception& e) {
         if (banco().InTransaction())
             banco().Rollback();
-        throw platform::Exception(QStringLiteral("Problemas ao setar a situação da Nota para Impressa! \r") + e.message());
+        throw platform::Exception(QStringLiteral("Problemas ao setar a situação da Nota para Impressa! \r") +
+                                  e.message());
     }
 }
 
@@ -86,8 +88,8 @@ void TF_eDoc::AtribuiPropriedadesImpressora()
 void TF_eDoc::CriaNovoReport()
 {
     ReportPapel = std::make_unique<print::Report>();
-    ReportPapel->PageSize =
-        QPageSize(QSizeF(kFormularioMm, kFormularioMm), QPageSize::Millimeter, QString(), QPageSize::ExactMatch);
+    ReportPapel->PageSize = QPageSize(QSizeF(kFormularioMm, kFormularioMm), QPageSize::Millimeter, QString(),
+                                      QPageSize::ExactMatch);
 }
 
 void TF_eDoc::btnImprimeNotaClick()
@@ -113,7 +115,8 @@ void TF_eDoc::imprimirNotasPapel(db::Query& selecao)
         }
         print::PrintSetup setup;
         if (Q_UsuarioPreferencias->Active() && !Q_UsuarioPreferencias->IsEmpty())
-            setup.printerName = Q_UsuarioPreferencias->FieldByName(QStringLiteral("IMPRESSORA"))->AsString().trimmed();
+            setup.printerName =
+                Q_UsuarioPreferencias->FieldByName(QStringLiteral("IMPRESSORA"))->AsString().trimmed();
         for (selecao.First(); !selecao.Eof(); selecao.Next()) {
             const double idNota = selecao.FieldByName(QStringLiteral("ID_NOTA_FISCAL"))->AsFloat();
             CriaNovoReport();
@@ -137,8 +140,8 @@ void TF_eDoc::imprimirNotasPapel(db::Query& selecao)
                 erro(e.message());
             }
             // The job keeps the form's size whatever page the template names.
-            const QPageSize formulario = QPageSize(QSizeF(kFormularioMm, kFormularioMm), QPageSize::Millimeter,
-                                                   QString(), QPageSize::ExactMatch);
+            const QPageSize formulario = QPageSize(QSizeF(kFormularioMm, kFormularioMm),
+                                                   QPageSize::Millimeter, QString(), QPageSize::ExactMatch);
             ReportPapel->PageSize = formulario;
             ReportPapel->Orientation = QPageLayout::Portrait;
             ReportPapel->Title = layout->FieldByName(QStringLiteral("DESCRICAO"))->AsString();

@@ -74,9 +74,10 @@ protected:
 
     QString layout(const char* coluna, int id) const
     {
-        return db->value(u"SELECT %1 FROM TARVO_FIS.LAYOUT_NOTA_FISCAL WHERE ID_LAYOUT_NOTA_FISCAL = :I"_s.arg(
-                             QLatin1String(coluna)),
-                         {{u"I"_s, id}})
+        return db
+            ->value(u"SELECT %1 FROM TARVO_FIS.LAYOUT_NOTA_FISCAL WHERE ID_LAYOUT_NOTA_FISCAL = :I"_s.arg(
+                        QLatin1String(coluna)),
+                    {{u"I"_s, id}})
             .toString();
     }
     int conta(const QString& sql) const { return db->value(sql).toInt(); }
@@ -113,7 +114,8 @@ TEST_F(LayoutNotaFiscal, NewChangeAndDeleteGoThroughTheDetailWithTheSequence)
 
     dialogs.Answer(ui::mrYes);
     l.B_ExcluiClick();
-    EXPECT_EQ(conta(u"SELECT COUNT(*) FROM TARVO_FIS.LAYOUT_NOTA_FISCAL WHERE ID_LAYOUT_NOTA_FISCAL = 11"_s), 0);
+    EXPECT_EQ(conta(u"SELECT COUNT(*) FROM TARVO_FIS.LAYOUT_NOTA_FISCAL WHERE ID_LAYOUT_NOTA_FISCAL = 11"_s),
+              0);
     EXPECT_EQ(conta(u"SELECT COUNT(*) FROM TARVO_FIS.LAYOUT_NOTA_FISCAL"_s), 1);
     EXPECT_EQ(modal.Pending(), 0);
     // The detail goes with the list.
@@ -154,7 +156,8 @@ TEST_F(LayoutNotaFiscal, TheDesignersQuestionSavesDiscardsOrStays)
                 EXPECT_EQ(g.Caption(), u"Gerador de Relatórios"_s);
                 EXPECT_EQ(g.Template(), demo);
                 EXPECT_TRUE(g.memFontes->Text().contains(u"RBpp_ItemNota.DESC_ITEM"_s));
-                EXPECT_TRUE(g.memFontes->Text().contains(u"RBpp_Imprime_Comprovante_Retencao.NUMERO_TITULOS"_s));
+                EXPECT_TRUE(
+                    g.memFontes->Text().contains(u"RBpp_Imprime_Comprovante_Retencao.NUMERO_TITULOS"_s));
                 g.memLayout->SetText(novo);
                 dialogs.Answer(c.resposta, kPergunta);
                 g.Close();
@@ -206,15 +209,18 @@ TEST_F(LayoutNotaFiscal, ADesignOnTheDemoNoteAndACallersTransactionLeftOpen)
         });
         // A caller's unit of work: the designer's save joins it and nothing commits it.
         banco.StartTransaction();
-        db->exec(u"UPDATE TARVO_VEN.CATEGORIA_PEDIDO SET DESCRICAO = 'OTRA' WHERE SEQUENCIAL_CATEGORIA_PEDIDO = 20002"_s);
+        db->exec(
+            u"UPDATE TARVO_VEN.CATEGORIA_PEDIDO SET DESCRICAO = 'OTRA' WHERE SEQUENCIAL_CATEGORIA_PEDIDO = 20002"_s);
         d.DesignReport();
         EXPECT_TRUE(banco.InTransaction());
         EXPECT_TRUE(layout("LAYOUT", 1).endsWith(u"\n\n"_s));
         banco.Rollback();
         EXPECT_FALSE(layout("LAYOUT", 1).endsWith(u"\n\n"_s));
-        EXPECT_EQ(db->value(u"SELECT DESCRICAO FROM TARVO_VEN.CATEGORIA_PEDIDO WHERE SEQUENCIAL_CATEGORIA_PEDIDO = 20002"_s)
-                      .toString(),
-                  u"VENTA EXPORTACION"_s);
+        EXPECT_EQ(
+            db->value(
+                  u"SELECT DESCRICAO FROM TARVO_VEN.CATEGORIA_PEDIDO WHERE SEQUENCIAL_CATEGORIA_PEDIDO = 20002"_s)
+                .toString(),
+            u"VENTA EXPORTACION"_s);
         d.B_Sair->Click();
     });
     l.B_AlteraClick();
@@ -229,7 +235,8 @@ TEST_F(LayoutNotaFiscal, ATemplateThatDoesNotReadNamesItsLineInThePreview)
         modal.On<TF_LayoutNotaFiscalDesigner>([&](TF_LayoutNotaFiscalDesigner& g) {
             g.SetTemplate(u"report \"X\"\nband detail 5\n  field 0 0 10 5 RBpp_Outra.COLUNA\n"_s);
             g.btnVisualizar->Click();
-            EXPECT_EQ(dialogs.LastText(), u"Erro no layout, linha 3: fonte de dados desconhecida \"RBpp_Outra\""_s);
+            EXPECT_EQ(dialogs.LastText(),
+                      u"Erro no layout, linha 3: fonte de dados desconhecida \"RBpp_Outra\""_s);
             g.Close();
         });
         d.B_AbrirArquivo->Click();
@@ -273,7 +280,8 @@ protected:
     QString situacoes() const
     {
         return db
-            ->value(u"SELECT LISTAGG(SITUACAO, '') WITHIN GROUP (ORDER BY ID_NOTA_FISCAL) FROM TARVO_NFE.NOTA_FISCAL "
+            ->value(u"SELECT LISTAGG(SITUACAO, '') WITHIN GROUP (ORDER BY ID_NOTA_FISCAL) FROM "
+                    u"TARVO_NFE.NOTA_FISCAL "
                     u"WHERE ID_NOTA_FISCAL IN (20001, 20002, 20003)"_s)
             .toString();
     }
@@ -290,9 +298,10 @@ TEST_F(ImpressaoPapel, TheSelectionChecks)
 {
     // 51 notes in typing: the first 50 pass.
     for (int i = 0; i < 48; ++i)
-        db->exec(u"INSERT INTO TARVO_NFE.NOTA_FISCAL (ID_NOTA_FISCAL, SITUACAO, CODIGO_EMPRESA, TIPO_DOCUMENTO) "
-                 u"VALUES (:I, 'D', 200, 1)"_s,
-                 {{u"I"_s, 30000 + i}});
+        db->exec(
+            u"INSERT INTO TARVO_NFE.NOTA_FISCAL (ID_NOTA_FISCAL, SITUACAO, CODIGO_EMPRESA, TIPO_DOCUMENTO) "
+            u"VALUES (:I, 'D', 200, 1)"_s,
+            {{u"I"_s, 30000 + i}});
     QList<int> notas{20001, 20002, 20003};
     for (int i = 0; i < 48; ++i)
         notas << 30000 + i;
@@ -321,10 +330,12 @@ TEST_F(ImpressaoPapel, TheFirstFormsNumberIsConfirmedAsANumber)
     };
     const Case casos[] = {
         {u""_s, u"É necessário informar o número da Nota!"_s},
-        {u"13"_s, u"O Número de Documento informado (13) não corresponde com a Sequencia correta de Numeração das "
-                  u"Notas (12). Por favor, verifique!"_s},
-        {u"doze"_s, u"O Número de Documento informado (doze) não corresponde com a Sequencia correta de Numeração "
-                    u"das Notas (12). Por favor, verifique!"_s},
+        {u"13"_s,
+         u"O Número de Documento informado (13) não corresponde com a Sequencia correta de Numeração das "
+         u"Notas (12). Por favor, verifique!"_s},
+        {u"doze"_s,
+         u"O Número de Documento informado (doze) não corresponde com a Sequencia correta de Numeração "
+         u"das Notas (12). Por favor, verifique!"_s},
     };
     modal.On<TF_eDocValidaNumeroNota>([&](TF_eDocValidaNumeroNota& d) {
         EXPECT_EQ(d.GroupBox1->Caption(), u"Informe o Número da Nota"_s);
@@ -350,8 +361,9 @@ TEST_F(ImpressaoPapel, TheFirstFormsNumberIsConfirmedAsANumber)
 
 TEST_F(ImpressaoPapel, TheDemoNotePrintsOnTheDemoLayoutOnItsOwnFormSize)
 {
-    db->exec(u"INSERT INTO TARVO.USUARIO_PREFERENCIAS (ID_USUARIO_PREFERENCIAS, ID_ENTIDADE, IMPRESSORA) "
-             u"SELECT 1, MAX(ID_ENTIDADE), '  EPSON_BALCAO  ' FROM TARVO_RH.FUNCIONARIO WHERE UPPER(USERNAME) = UPPER(USER)"_s);
+    db->exec(
+        u"INSERT INTO TARVO.USUARIO_PREFERENCIAS (ID_USUARIO_PREFERENCIAS, ID_ENTIDADE, IMPRESSORA) "
+        u"SELECT 1, MAX(ID_ENTIDADE), '  EPSON_BALCAO  ' FROM TARVO_RH.FUNCIONARIO WHERE UPPER(USERNAME) = UPPER(USER)"_s);
     janela.carregarPreferenciasImpressao();
     confirma(u"12"_s);
     janela.imprimirNotasPapel(seleciona({20001}));
@@ -364,10 +376,12 @@ TEST_F(ImpressaoPapel, TheDemoNotePrintsOnTheDemoLayoutOnItsOwnFormSize)
 
 TEST_F(ImpressaoPapel, ANoteWhoseCategoryHasNoLayoutStopsThePrinting)
 {
-    db->exec(u"UPDATE TARVO_MAT.NOTA_SAIDA SET SEQUENCIAL_CATEGORIA_PEDIDO = 20002 WHERE ID_NOTA_FISCAL = 20002"_s);
+    db->exec(
+        u"UPDATE TARVO_MAT.NOTA_SAIDA SET SEQUENCIAL_CATEGORIA_PEDIDO = 20002 WHERE ID_NOTA_FISCAL = 20002"_s);
     confirma(u"12"_s);
     EXPECT_THROW(janela.imprimirNotasPapel(seleciona({20001, 20002, 20003})), platform::Abort);
-    EXPECT_EQ(dialogs.LastText(), u"Layout não cadastrado na Categoria VENTA EXPORTACION! Por favor, verifique!"_s);
+    EXPECT_EQ(dialogs.LastText(),
+              u"Layout não cadastrado na Categoria VENTA EXPORTACION! Por favor, verifique!"_s);
     EXPECT_EQ(arquivos.size(), 1);
     EXPECT_EQ(situacoes(), u"ADD"_s);
     EXPECT_FALSE(db::Database::Get(u"Data_Base"_s).InTransaction());
@@ -375,7 +389,8 @@ TEST_F(ImpressaoPapel, ANoteWhoseCategoryHasNoLayoutStopsThePrinting)
 
 TEST_F(ImpressaoPapel, ALayoutThatDoesNotReadPrintsNothing)
 {
-    db->exec(u"UPDATE TARVO_FIS.LAYOUT_NOTA_FISCAL SET LAYOUT = 'page 180 180' || CHR(10) || 'band titulo 5'"_s);
+    db->exec(
+        u"UPDATE TARVO_FIS.LAYOUT_NOTA_FISCAL SET LAYOUT = 'page 180 180' || CHR(10) || 'band titulo 5'"_s);
     confirma(u"12"_s);
     EXPECT_THROW(janela.imprimirNotasPapel(seleciona({20001})), platform::Abort);
     EXPECT_EQ(dialogs.LastText(), u"Erro no layout, linha 2: banda desconhecida \"titulo\""_s);

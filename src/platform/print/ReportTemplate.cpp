@@ -383,10 +383,14 @@ private:
         } else if (word == QLatin1String("system")) {
             const QRectF box = rect();
             static const QMap<QString, SystemValue> values{
-                {QStringLiteral("page"), SystemValue::PageNumber},   {QStringLiteral("pages"), SystemValue::PageCount},
-                {QStringLiteral("pageofpages"), SystemValue::PageNofM}, {QStringLiteral("date"), SystemValue::Date},
-                {QStringLiteral("time"), SystemValue::Time},          {QStringLiteral("datetime"), SystemValue::DateTime},
-                {QStringLiteral("title"), SystemValue::Title},        {QStringLiteral("record"), SystemValue::RecordNumber}};
+                {QStringLiteral("page"), SystemValue::PageNumber},
+                {QStringLiteral("pages"), SystemValue::PageCount},
+                {QStringLiteral("pageofpages"), SystemValue::PageNofM},
+                {QStringLiteral("date"), SystemValue::Date},
+                {QStringLiteral("time"), SystemValue::Time},
+                {QStringLiteral("datetime"), SystemValue::DateTime},
+                {QStringLiteral("title"), SystemValue::Title},
+                {QStringLiteral("record"), SystemValue::RecordNumber}};
             const QString v = keyword();
             if (!values.contains(v))
                 fail(QStringLiteral("valor de sistema desconhecido \"%1\"").arg(v));

@@ -44,7 +44,8 @@ band pagefooter 6
 struct Fonte
 {
     TableData nota{{QStringLiteral("NUMERO"), QStringLiteral("OBS")}, {FieldType::Float, FieldType::String}};
-    TableData itens{{QStringLiteral("DESCRICAO"), QStringLiteral("VALOR")}, {FieldType::String, FieldType::Float}};
+    TableData itens{{QStringLiteral("DESCRICAO"), QStringLiteral("VALOR")},
+                    {FieldType::String, FieldType::Float}};
     PipelineData pipes;
     Fonte()
     {
@@ -91,7 +92,8 @@ TEST(ReportTemplate, ATemplateThatDoesNotReadNamesItsLineAndLeavesTheReportAsItW
         {"band detail 5\n field 0 0 10 5 DESCRICAO\n", 2, "deve ser fonte.coluna"},
         {"page 180 x\n", 1, "número inválido \"x\""},
         {"band detail 5\n label 0 0 10 5 \"a\" italico\n", 2, "opção desconhecida \"italico\""},
-        {"band summary 5\n field 0 0 10 5 ITENS.VALOR sum\n label 0 0 1 1 \"a\" sum\n", 3, "opção desconhecida \"sum\""},
+        {"band summary 5\n field 0 0 10 5 ITENS.VALOR sum\n label 0 0 1 1 \"a\" sum\n", 3,
+         "opção desconhecida \"sum\""},
         {"detail NINGUEM\n", 1, "fonte de dados desconhecida \"NINGUEM\""},
         {"band groupheader 5\n", 1, "banda de grupo sem uma linha \"group\" antes"},
         {"band detail 5\n picture 0 0 10 10 bmFvLWUtaW1hZ2Vt\n", 2, "imagem inválida"},
@@ -121,8 +123,9 @@ TEST(ReportTemplate, WithoutADetailPipelineTheReportPrintsOneRowOfItsPipelines)
 {
     Fonte f;
     Report report;
-    LoadTemplate(QStringLiteral("band detail 5\n field 0 0 40 5 NOTA.NUMERO\n field 50 0 40 5 ITENS.DESCRICAO\n"),
-                 report, &f.pipes);
+    LoadTemplate(
+        QStringLiteral("band detail 5\n field 0 0 40 5 NOTA.NUMERO\n field 50 0 40 5 ITENS.DESCRICAO\n"),
+        report, &f.pipes);
     QTemporaryDir dir;
     const QString file = dir.filePath(QStringLiteral("um.pdf"));
     report.ExportPdf(file);
