@@ -133,9 +133,14 @@ void TF_eDoc::imprimirNotasPapel(db::Query& selecao)
                 erro(QStringLiteral("Layout não cadastrado na Categoria ") +
                      nota.FieldByName(QStringLiteral("DESC_CATEGORIA"))->AsString() +
                      QStringLiteral("! Por favor, verifique!"));
+            // A layout never designed would print a blank form and mark the note printed.
+            const QString modelo = layout->FieldByName(QStringLiteral("LAYOUT"))->AsString();
+            if (modelo.trimmed().isEmpty())
+                erro(QStringLiteral("O Layout ") +
+                     layout->FieldByName(QStringLiteral("DESCRICAO"))->AsString() +
+                     QStringLiteral(" não possui modelo gravado! Por favor, verifique!"));
             try {
-                print::LoadTemplate(layout->FieldByName(QStringLiteral("LAYOUT"))->AsString(), *ReportPapel,
-                                    &FontesPapel->Pipelines);
+                print::LoadTemplate(modelo, *ReportPapel, &FontesPapel->Pipelines);
             } catch (const print::TemplateError& e) {
                 erro(e.message());
             }

@@ -387,15 +387,25 @@ TEST_F(ImpressaoPapel, ANoteWhoseCategoryHasNoLayoutStopsThePrinting)
     EXPECT_FALSE(db::Database::Get(u"Data_Base"_s).InTransaction());
 }
 
-TEST_F(ImpressaoPapel, ALayoutThatDoesNotReadPrintsNothing)
+TEST_F(ImpressaoPapel, ALayoutThatDoesNotReadOrWasNeverDesignedPrintsNothing)
 {
-    db->exec(
-        u"UPDATE TARVO_FIS.LAYOUT_NOTA_FISCAL SET LAYOUT = 'page 180 180' || CHR(10) || 'band titulo 5'"_s);
-    confirma(u"12"_s);
-    EXPECT_THROW(janela.imprimirNotasPapel(seleciona({20001})), platform::Abort);
-    EXPECT_EQ(dialogs.LastText(), u"Erro no layout, linha 2: banda desconhecida \"titulo\""_s);
-    EXPECT_TRUE(arquivos.isEmpty());
-    EXPECT_EQ(situacoes(), u"DDD"_s);
+    struct Case
+    {
+        QString modelo, mensagem;
+    };
+    const Case casos[] = {
+        {u"page 180 180\nband titulo 5\n"_s, u"Erro no layout, linha 2: banda desconhecida \"titulo\""_s},
+        {QString(), u"O Layout FACTURA CONTADO não possui modelo gravado! Por favor, verifique!"_s},
+    };
+    for (const Case& c : casos) {
+        SCOPED_TRACE(c.mensagem.toStdString());
+        db->exec(u"UPDATE TARVO_FIS.LAYOUT_NOTA_FISCAL SET LAYOUT = :L"_s, {{u"L"_s, c.modelo}});
+        confirma(u"12"_s);
+        EXPECT_THROW(janela.imprimirNotasPapel(seleciona({20001})), platform::Abort);
+        EXPECT_EQ(dialogs.LastText(), c.mensagem);
+        EXPECT_TRUE(arquivos.isEmpty());
+        EXPECT_EQ(situacoes(), u"DDD"_s);
+    }
 }
 
 } // namespace
