@@ -32,6 +32,8 @@ void RegisterAll(db::sqlite::PackageRegistry& registry)
     RegisterTributacao(registry);
     RegisterFuncoesNfe(registry);
     RegisterExtenso(registry);
+    RegisterExtensoIngles(registry);
+    RegisterComprovanteRetencaoIva(registry);
     RegisterParametros(registry);
     RegisterFuncoesPdv(registry);
     RegisterFuncoesPdvNfce(registry);

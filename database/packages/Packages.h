@@ -35,6 +35,8 @@ void RegisterAcerto(db::sqlite::PackageRegistry& registry);  // TARVO_PEC.PKG_AC
 void RegisterTributacao(db::sqlite::PackageRegistry& registry);  // PKG_TRIBUTACAO_ENTRADA/_SAIDA, ICMS and nature functions
 void RegisterFuncoesNfe(db::sqlite::PackageRegistry& registry);  // GERAR_NUMERO_NFE, CHAVE_ACESSO_NFE, situation texts
 void RegisterExtenso(db::sqlite::PackageRegistry& registry);  // TARVO.EXTENSO, EXTENSO_ESPANHOL
+void RegisterExtensoIngles(db::sqlite::PackageRegistry& registry);  // TARVO.EXTENSO_INGLES
+void RegisterComprovanteRetencaoIva(db::sqlite::PackageRegistry& registry);  // TARVO_FIS.PKG_COMPROVANTE_RETENCAO_IVA
 void RegisterParametros(db::sqlite::PackageRegistry& registry);  // TARVO_PEC.PKG_PARAMETROS
 void RegisterFuncoesPdv(db::sqlite::PackageRegistry& registry);  // TARVO_PDV.DATAVIGENCIANOTATECNICA
 void RegisterFuncoesPdvNfce(db::sqlite::PackageRegistry& registry);  // TARVO_PDV formatting, situation texts, lot numbers

@@ -1,4 +1,6 @@
 #include "edoc/TF_eDoc.h"
+#include "edoc/TF_LayoutNotaFiscalFontes.h"
+#include "platform/print/Report.h"
 #include "edoc/ColunasGrade.h"
 
 #include "edoc/TManagerEDoc.h"
@@ -212,6 +214,7 @@ TF_eDoc::TF_eDoc(QWidget* owner) : TF_Single_Form5(owner)
     btnDesfazerFaturamento->OnClick = [this] { btnDesfazerClick(); };
     btnComprovantes->OnClick = [this] { btnComprovanteClick(); };
     btnComprovante->OnClick = [this] { btnComprovanteClick(); };
+    btnImprimeSemNFe->OnClick = [this] { btnImprimeNotaClick(); };
     btnInutiliza->OnClick = [this] { btnInutilizaClick(); };
     btnEncerra->OnClick = [this] { btnEncerraClick(); };
     btnInserirCondutor->OnClick = [this] { btnInserirCondutorClick(); };

@@ -19,6 +19,9 @@
 #include <optional>
 
 class ComprovantesEntrega;
+namespace layout_nota {
+class FontesLayout;
+}
 class TManagerEDoc;
 struct TRetornoManager;
 struct TXMLAverbacao;
@@ -30,6 +33,7 @@ class UpdateSql;
 } // namespace db
 namespace print {
 class Report;
+struct PrintSetup;
 } // namespace print
 
 namespace ui {
@@ -166,6 +170,18 @@ public:
     ui::Button* btnFormulario;
     ui::Button* btnComprovante;
     ui::Button* btnDocumentosSemNFe;
+
+    // Notes printed on paper forms by their category's layout (TF_eDoc_ImpressaoPapel.cpp).
+    void btnImprimeNotaClick();
+    // Prints the notes of a selection (IN-list key 1), first to last.
+    void imprimirNotasPapel(db::Query& selecao);
+    bool validarSelecaoImpressao(db::Query& selecao);
+    void CriaNovoReport();
+    void AtribuiPropriedadesImpressora();
+    std::unique_ptr<print::Report> ReportPapel;
+    std::unique_ptr<layout_nota::FontesLayout> FontesPapel;
+    // Where a paper note's job goes; by default the printer of the setup.
+    std::function<void(print::Report&, const print::PrintSetup&)> ImprimePapel;
 
     ui::Panel* pnlVerificaCertificado;
     ui::Label* lblVerificaCertificado;
