@@ -1,6 +1,7 @@
 // The traceability data of a shipping list built from its boxes and their raw material.
 #include "TestDb.h"
 
+#include "database/ReferenceDatabase.h"
 #include "freight/traceability/SafeTrace.h"
 #include "platform/Errors.h"
 #include "support/Golden.h"
@@ -160,4 +161,47 @@ TEST_F(MontarDadosSafeTraceTest, RawMaterialOfAnotherUnitIsReadThroughItsKnownLi
         EXPECT_EQ(erro, kPrefixo + "o link de banco de dados \"" + link +
                             "\" da unidade 3 - Unidade Cáceres não é um link conhecido deste banco.");
     }
+}
+
+TEST(MontarDadosSafeTraceDemo, TheDemoListsDocumentsAreBuiltAndStored)
+{
+    TestDb db;
+    database::LoadDemo(db.session());
+    database::LoadOutgoingInvoiceDemo(db.session());
+    const romaneio lista = MontarDadosSafeTrace(7301);
+    // The butcher's shop of order 7202 takes no part.
+    ASSERT_EQ(lista.pedidos.size(), 1u);
+    const pedido& p = lista.pedidos[0];
+    EXPECT_EQ(QStringList({p.numeroPedido, p.sifFrigorifico, p.emailRetorno, p.tipoProteina}),
+              QStringList({"7201", "1940", "rastreabilidade@valeverde.example", "BOVINOS"}));
+    const QString abate = db.value("SELECT TO_CHAR(TRUNC(SYSDATE) - 9, 'YYYY-MM-DD') FROM DUAL").toString();
+    ASSERT_EQ(p.caixas.size(), 6u);
+    for (const caixa& c : p.caixas) {
+        SCOPED_TRACE(c.idCaixa.toStdString());
+        EXPECT_EQ(c.codigoProduto, Q_INT64_C(7891000100103));
+        EXPECT_EQ(c.nomeProduto, "CONTRAFILÉ BOVINO RESFRIA");
+        EXPECT_EQ(c.pesoLiquidoProduto, "25.000");
+        EXPECT_EQ(c.loteDesossa->inter, abate + " UTC");
+        EXPECT_EQ(c.numeroNota, "7");
+        EXPECT_EQ(c.cnpjDestino, Q_INT64_C(21987654000120));
+    }
+    ASSERT_EQ(p.entradas.size(), 4u);
+    QStringList bandas;
+    for (const entrada& e : p.entradas)
+        bandas << e.idBanda + " " + e.pesoCarcacaQuente + " " + e.nomePropriedade + " " + e.nfPropriedade + " " + e.GTA;
+    const db::Result pesos = db.exec(
+        "SELECT TRIM(TO_CHAR(DECODE(MOD(R.ID_REGISTRO_ABATE, 2), 1, C.PESO1, C.PESO2), '9G990D000', "
+        "'NLS_NUMERIC_CHARACTERS=''.,''')) FROM TARVO_PEC.REGISTRO_ABATE R JOIN TARVO_PEC.CARCACA_PESAGEM C "
+        "ON C.ID_CARCACA_PESAGEM = R.ID_CARCACA_PESAGEM WHERE R.ID_REGISTRO_ABATE BETWEEN 404001 AND 404004 "
+        "ORDER BY R.ID_REGISTRO_ABATE");
+    ASSERT_EQ(pesos.rowCount(), 4);
+    for (int i = 0; i < 4; ++i)
+        EXPECT_EQ(bandas[i], QStringLiteral("%1 %2 Fazenda Boa Esperança 7404 503921")
+                                 .arg(i % 2 ? "2" : "1", pesos.at(i, 0).toString()));
+
+    GravarXMLSafeTrace(lista, 7301);
+    EXPECT_EQ(db.value("SELECT XML_REMESSA FROM TARVO_VEN.SAFETRACE WHERE SEQUENCIAL_ROMANEIO = 7301").toString(),
+              TextoXMLSafeTrace(lista));
+    EXPECT_EQ(db.value("SELECT XML_REMESSA FROM TARVO_VEN.SAFETRACE_PEDIDO WHERE SEQUENCIAL_PEDIDO = 7201").toString(),
+              TextoXMLSafeTrace(p));
 }
