@@ -172,6 +172,12 @@ struct romaneio
     template <typename V> void visit(V& v) const { v.list("pedidos", pedidos); }
 };
 
+// The data of the orders of shipping list `sequencialRomaneio` (only `sequencialPedido` when it is
+// not 0) whose customers take part in the traceability, each with its shipped boxes, once per
+// invoice, and the raw-material entries of their production tables. Any failure is raised as
+// "Erro na geração dos dados de Integração Safe Trace: " and its message.
+romaneio MontarDadosSafeTrace(double sequencialRomaneio, double sequencialPedido = 0);
+
 // The document text: the declaration, then the object's element, without the envelope the
 // writer puts around it ("Envelope" and "Body", and the list's own "romaneio" element): a list
 // gives its "pedidos" element, an order its "pedido" element.

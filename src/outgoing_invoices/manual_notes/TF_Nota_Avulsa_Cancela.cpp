@@ -1,15 +1,13 @@
 #include "outgoing_invoices/manual_notes/TF_Nota_Avulsa_Cancela.h"
 
+#include "framework/LinkBanco.h"
 #include "framework/RotinasBanco.h"
 #include "platform/Errors.h"
 #include "platform/db/Database.h"
 #include "platform/db/Field.h"
 #include "platform/db/Query.h"
-#include "platform/db/sqlite/Engine.h"
 #include "platform/ui/Controls.h"
 #include "platform/ui/Dialogs.h"
-
-#include <QRegularExpression>
 
 QPointer<TF_Nota_Avulsa_Cancela> F_Nota_Avulsa_Cancela;
 
@@ -37,17 +35,6 @@ const char* const kSqlTransferencia =
 const char* const kSqlDestino = R"(SELECT /*PRG# 4487*/ Data_Entrada
   FROM TARVO_MAT.nota_entrada@MASTER
  WHERE nota_entrada = :nota_entrada AND codigo_fornecedor = :codigo_fornecedor AND data_emissao = :data_emissao)";
-
-bool LinkConhecido(const QString& link)
-{
-    db::Session& sessao = Banco().session();
-    if (sessao.engine())
-        return sessao.engine()->links().contains(link.toUpper());
-    return ConsultaComParametros(QStringLiteral("SELECT COUNT(*) FROM ALL_DB_LINKS WHERE DB_LINK = :LINK"),
-                                 {{QStringLiteral("LINK"), link.toUpper()}})
-               ->Fields(0)
-               ->AsInteger() > 0;
-}
 
 } // namespace
 
@@ -91,9 +78,8 @@ void TF_Nota_Avulsa_Cancela::B_OKClick()
 
 QString TF_Nota_Avulsa_Cancela::LinkValido(const QString& dblink, const QString& empresa)
 {
-    static const QRegularExpression identificador(QStringLiteral("^[A-Za-z][A-Za-z0-9_$#]{0,29}$"));
-    const QString link = dblink.trimmed();
-    if (!identificador.match(link).hasMatch() || !LinkConhecido(link))
+    const QString link = LinkBancoConhecido(dblink);
+    if (link.isEmpty())
         throw platform::Exception(
             QStringLiteral(
                 "Não é possível cancelar a Nota de Saída: o link de banco de dados \"%1\" da empresa %2 "
