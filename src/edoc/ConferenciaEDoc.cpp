@@ -50,8 +50,12 @@ SELECT V.ID_NOTA_FISCAL, V.ID_NOTA,
        %2 AS ENDERECO_EMIT, %3 AS BAIRRO_EMIT, %4 AS MUNICIPIO_EMIT, V.FONE_EMIT,
        V.NOME_DEST, %5 AS CNPJ_CPF_DEST, %6 AS ENDERECO_DEST, V.BAIRRO_DEST, V.CEP_DEST, V.MUNICIPIO_DEST,
        V.UF_DEST, V.TELEFONE_DEST, V.INSCRICAO_ESTADUAL_DEST,
-       V.BASE_CALCULO_ICMS, V.VALOR_ICMS, V.BASE_CALCULO_ICMS_ST, V.VALOR_ICMS_ST, V.TOTAL_PRODUTOS, V.VALOR_FRETE,
-       V.VALOR_SEGURO, V.VALOR_DESCONTO, V.DESPESAS_ACESSORIAS, V.VALOR_IPI, V.VALOR_TOTAL,
+       NVL(V.BASE_CALCULO_ICMS, 0) AS BASE_CALCULO_ICMS, NVL(V.VALOR_ICMS, 0) AS VALOR_ICMS,
+       NVL(V.BASE_CALCULO_ICMS_ST, 0) AS BASE_CALCULO_ICMS_ST, NVL(V.VALOR_ICMS_ST, 0) AS VALOR_ICMS_ST,
+       NVL(V.TOTAL_PRODUTOS, 0) AS TOTAL_PRODUTOS, NVL(V.VALOR_FRETE, 0) AS VALOR_FRETE,
+       NVL(V.VALOR_SEGURO, 0) AS VALOR_SEGURO, NVL(V.VALOR_DESCONTO, 0) AS VALOR_DESCONTO,
+       NVL(V.DESPESAS_ACESSORIAS, 0) AS DESPESAS_ACESSORIAS, NVL(V.VALOR_IPI, 0) AS VALOR_IPI,
+       NVL(V.VALOR_TOTAL, 0) AS VALOR_TOTAL,
        V.XNOME_TRANS, %7 AS CPF_CNPJ_TRANS, V.MODALIDADE_FRETE + 1 AS MODALIDADE_FRETE,
        V.PLACA, V.UF_PLACA, V.QUANTIDADE_VOLUMES, V.ESPECIE_VOLUMES, V.MARCA, V.PESO_BRUTO, V.PESO_LIQUIDO,
        V.INFORMACOES_COMPLEMENTARES, V.INFORMACOES_ADICIONAIS_FISCO, NF.SITUACAO
@@ -74,8 +78,9 @@ SELECT I.CODIGO_PRODUTO, I.DESCRICAO, I.NCM, I.CST_ICMS, I.CFOP, I.UNIDADE_MEDID
        CASE WHEN I.TIPO_DEVOLUCAO = 'V' THEN 0 ELSE I.QUANTIDADE END AS QUANTIDADE,
        TO_NUMBER(REPLACE(I.VALOR_UNITARIO, '.', ','), '999999999990D9999999999', 'NLS_NUMERIC_CHARACTERS='',.''')
          AS VALOR_UNITARIO,
-       I.TOTAL_ITEM, I.BASE_CALCULO_ICMS, I.VALOR_ICMS - NVL(I.VALOR_COMBATE_POBREZA, 0) AS VALOR_ICMS,
-       I.VALOR_IPI, I.ALIQUOTA_ICMS, I.ALIQUOTA_IPI
+       NVL(I.TOTAL_ITEM, 0) AS TOTAL_ITEM, NVL(I.BASE_CALCULO_ICMS, 0) AS BASE_CALCULO_ICMS,
+       NVL(I.VALOR_ICMS, 0) - NVL(I.VALOR_COMBATE_POBREZA, 0) AS VALOR_ICMS, NVL(I.VALOR_IPI, 0) AS VALOR_IPI,
+       NVL(I.ALIQUOTA_ICMS, 0) AS ALIQUOTA_ICMS, NVL(I.ALIQUOTA_IPI, 0) AS ALIQUOTA_IPI
   FROM TARVO_NFE.VW_ITEM_NFE2 I
  WHERE I.ID_NOTA_FISCAL = :ID_NOTA_FISCAL
  ORDER BY I.ORDEM_GRUPO, I.ORDEM)";
@@ -312,6 +317,342 @@ void ConferenciaDanfe::Monta(const QImage& logo, bool nfse)
     rodape.Add(ReportElement::Frame({125, 6, 65, 32}));
     rodape.Add(ReportElement::Label({126, 6.5, 63, 3}, QStringLiteral("RESERVADO AO FISCO"))).font = ReportFont(5);
     Relatorio.Groups << grupo;
+}
+
+// --- DACTE and manual CT ---------------------------------------------------------------------------
+
+namespace {
+
+// The CT-e of key 5 (normal) or 25 (manual) with the first insurance and cargo rows.
+QString SqlDacte()
+{
+    return QStringLiteral(R"(SELECT V.ID_CTE, V.NUMERO_CTE, C.SERIE, V.CHAVE_ACESSO, V.DATA_EMISSAO, V.CFOP, V.NATUREZA_OPERACAO,
+       V.EMP_NOME, %1 AS EMP_CPF_CNPJ, V.EMP_IE, %2 AS EMP_ENDERECO, %3 AS EMP_MUNICIPIO, V.EMP_FONE,
+       V.REM_NOME, V.REM_CPF_CNPJ, %4 AS REM_MUNICIPIO, V.DEST_NOME, V.DEST_CPF_CNPJ, %5 AS DEST_MUNICIPIO,
+       DECODE(V.TOMADOR_PAPEL, 0, V.REM_NOME, 1, V.EXP_NOME, 2, V.REC_NOME, 3, V.DEST_NOME, V.TOM_NOME) AS TOM_NOME,
+       DECODE(V.TOMADOR_PAPEL, 0, V.REM_CPF_CNPJ, 1, V.EXP_CPF_CNPJ, 2, V.REC_CPF_CNPJ, 3, V.DEST_CPF_CNPJ,
+              V.TOM_CPF_CNPJ) AS TOM_CPF_CNPJ, %6 AS INICIO_PRESTACAO, %7 AS FIM_PRESTACAO,
+       V.PRODUTO_PREDOMINANTE, NVL(V.VALOR_CARGA, 0) AS VALOR_TOTAL_CARGA,
+       NVL(V.VALOR_TOTAL_PRESTACAO, 0) AS VALOR_PREST_SERVICO_TOTAL,
+       NVL(V.VALOR_RECEBER, 0) AS VALOR_PRESTACAO_SERV_RECEBER, V.CST_ICMS,
+       NVL(V.BASE_ICMS, 0) AS ICMS_BASE_CALCULO, NVL(V.ALIQUOTA_ICMS, 0) AS ICMS_ALIQUOTA,
+       NVL(V.PERCENTUAL_REDUCAO_BC, 0) AS ICMS_ALIQUOTA_REDUCAO, NVL(V.VALOR_ICMS, 0) AS ICMS_VALOR,
+       V.REF_NF_VALOR AS CTESUB_VALOR_DOCUMENTO, V.RNTRC, V.OBSERVACOES_GERAIS,
+       DECODE(S.RESPONSAVEL, 0, 'REMETENTE', 1, 'EXPEDIDOR', 2, 'RECEBEDOR', 3, 'DESTINATÁRIO', 4, 'EMITENTE',
+              5, 'TOMADOR') AS SEGURO_RESPONSAVEL,
+       S.SEGURADORA, S.APOLICE, S.AVERBACAO,
+       Q.CODIGO_UNIDADE, NVL(TM.DESCRICAO, Q.TIPO_MEDIDA) AS TIPO_MEDIDA, Q.QUANTIDADE AS QUANTIDADE_CARGA
+  FROM TARVO_FIS.V_CTE V
+  JOIN TARVO_FIS.CTE C ON C.ID_CTE = V.ID_CTE
+  LEFT JOIN TARVO_FIS.CTE_SEGURO S
+    ON S.ID_CTE_SEGURO = (SELECT MIN(S2.ID_CTE_SEGURO) FROM TARVO_FIS.CTE_SEGURO S2 WHERE S2.ID_CTE = V.ID_CTE)
+  LEFT JOIN TARVO_FIS.CTE_CARGA Q
+    ON Q.ID_CTE_CARGA = (SELECT MIN(Q2.ID_CTE_CARGA) FROM TARVO_FIS.CTE_CARGA Q2 WHERE Q2.ID_CTE = V.ID_CTE)
+  LEFT JOIN TARVO_FIS.CTE_TIPO_MEDIDA TM ON TM.ID_TIPO_MEDIDA = Q.ID_TIPO_MEDIDA
+ WHERE V.ID_CTE IN (SELECT CI.NUMERO FROM TARVO.CLAUSULA_IN CI WHERE CI.CHAVE = DECODE(:MANUAL, 1, 25, 5))
+ ORDER BY V.NUMERO_CTE, V.ID_CTE)")
+        .arg(Documento(QStringLiteral("V.EMP_CPF_CNPJ")),
+             Junta(QStringLiteral("V.EMP_ENDERECO"), QStringLiteral(", "), QStringLiteral("V.EMP_NUMERO")),
+             Junta(QStringLiteral("V.EMP_XMUN"), QStringLiteral(" - "), QStringLiteral("V.EMP_UF")),
+             Junta(QStringLiteral("V.REM_XMUN"), QStringLiteral(" - "), QStringLiteral("V.REM_UF")),
+             Junta(QStringLiteral("V.DEST_XMUN"), QStringLiteral(" - "), QStringLiteral("V.DEST_UF")),
+             Junta(QStringLiteral("V.INI_XMUN"), QStringLiteral(" - "), QStringLiteral("V.UF_INICIO")),
+             Junta(QStringLiteral("V.FIM_XMUN"), QStringLiteral(" - "), QStringLiteral("V.UF_FIM")));
+}
+
+// An NF-e by its key and the number inside it; any other document by series/number and the CNPJ of
+// whoever hands the cargo over (the pick-up place, else the sender).
+const char* const SqlDocDacte = R"(SELECT D.ID_CTE_DOCUMENTO, D.CHAVE_ACESSO,
+       CASE WHEN D.CHAVE_ACESSO IS NOT NULL
+            THEN 'CHAVE: ' || D.CHAVE_ACESSO || ' NF ' || SUBSTR(D.CHAVE_ACESSO, 26, 9) END AS DOCUMENTO_CHAVE,
+       CASE WHEN D.CHAVE_ACESSO IS NULL THEN D.SERIE || '/' || D.NUMERO END AS DOCUMENTO_DESCRICAO,
+       CASE WHEN D.CHAVE_ACESSO IS NULL THEN NVL(RET.CPF_CNPJ, REM.CPF_CNPJ) END AS CPF_EMITENTE
+  FROM TARVO_FIS.CTE_DOCUMENTO D
+  JOIN TARVO_FIS.CTE C ON C.ID_CTE = D.ID_CTE
+  LEFT JOIN TARVO_VEN.ENTIDADE RET ON RET.ID_ENTIDADE = C.RETIRADA_ID_ENTIDADE
+  LEFT JOIN TARVO_VEN.ENTIDADE REM ON REM.ID_ENTIDADE = C.REMETENTE_ID_ENTIDADE
+ WHERE D.ID_CTE = :ID_CTE
+ ORDER BY D.ID_CTE_DOCUMENTO)";
+
+// The components, then the tariff: their total over the first cargo row's quantity (tonnes for unit
+// "01"). Without a quantity there is no tariff to show, and the row stays without a value.
+const char* const SqlServicoDacte = R"(SELECT 1 AS ORDEM, P.ID_CTE_COMPONENTE, NVL(M.NOME, P.CODIGO_MATERIAL) AS NOME, P.VALOR
+  FROM TARVO_FIS.CTE_COMPONENTE P
+  LEFT JOIN TARVO_MAT.MATERIAL M ON M.CODIGO_MATERIAL = P.CODIGO_MATERIAL
+ WHERE P.ID_CTE = :ID_CTE
+UNION ALL
+SELECT 2, 0, 'TARIFA',
+       (SELECT CASE WHEN Q.QUANTIDADE > 0
+                    THEN ROUND(NVL((SELECT SUM(P2.VALOR) FROM TARVO_FIS.CTE_COMPONENTE P2 WHERE P2.ID_CTE = :ID_CTE), 0)
+                               / DECODE(Q.CODIGO_UNIDADE, '01', Q.QUANTIDADE / 1000, Q.QUANTIDADE), 2) END
+          FROM TARVO_FIS.CTE_CARGA Q
+         WHERE Q.ID_CTE_CARGA = (SELECT MIN(Q2.ID_CTE_CARGA) FROM TARVO_FIS.CTE_CARGA Q2 WHERE Q2.ID_CTE = :ID_CTE))
+  FROM DUAL
+ ORDER BY 1, 2)";
+
+// A trailer has no wheel type of its own.
+const char* const SqlDacteTransportador = R"(SELECT V.ID_CTE_VEICULO,
+       CASE WHEN NVL(V.TIPO_RODADO, '00') = '00' THEN 'Reboque' ELSE 'Tração' END AS TIPO_VEICULO,
+       DECODE(V.TIPO_RODADO, '01', 'TRUCK', '02', 'TOCO', '03', 'CAVALO MECÂNICO', '04', 'VAN', '05', 'UTILITÁRIO',
+              '06', 'OUTROS', 'NÃO APLICÁVEL') AS TIPO_RODADO,
+       V.PLACA, V.UF, NVL(V.PROPRIETARIO_RNTRC, C.RNTRC) AS RNTRC
+  FROM TARVO_FIS.CTE_VEICULO V
+  JOIN TARVO_FIS.CTE C ON C.ID_CTE = V.ID_CTE
+ WHERE V.ID_CTE = :ID_CTE
+ ORDER BY V.ID_CTE_VEICULO)";
+
+// The parties and values of a CT-e, common to the DACTE and the manual CT.
+void CabecalhoCTe(print::ReportBand& cab, double y)
+{
+    Secao(cab, y, QStringLiteral("REMETENTE / DESTINATÁRIO / TOMADOR"));
+    Celula(cab, 0, y + 4, 95, 8, QStringLiteral("REMETENTE"), QStringLiteral("REM_NOME"));
+    Celula(cab, 95, y + 4, 45, 8, QStringLiteral("CNPJ / CPF"), QStringLiteral("REM_CPF_CNPJ"));
+    Celula(cab, 140, y + 4, 50, 8, QStringLiteral("MUNICÍPIO"), QStringLiteral("REM_MUNICIPIO"));
+    Celula(cab, 0, y + 12, 95, 8, QStringLiteral("DESTINATÁRIO"), QStringLiteral("DEST_NOME"));
+    Celula(cab, 95, y + 12, 45, 8, QStringLiteral("CNPJ / CPF"), QStringLiteral("DEST_CPF_CNPJ"));
+    Celula(cab, 140, y + 12, 50, 8, QStringLiteral("MUNICÍPIO"), QStringLiteral("DEST_MUNICIPIO"));
+    Celula(cab, 0, y + 20, 95, 8, QStringLiteral("TOMADOR DO SERVIÇO"), QStringLiteral("TOM_NOME"));
+    Celula(cab, 95, y + 20, 45, 8, QStringLiteral("CNPJ / CPF"), QStringLiteral("TOM_CPF_CNPJ"));
+    Celula(cab, 0, y + 28, 95, 8, QStringLiteral("INÍCIO DA PRESTAÇÃO"), QStringLiteral("INICIO_PRESTACAO"));
+    Celula(cab, 95, y + 28, 95, 8, QStringLiteral("TÉRMINO DA PRESTAÇÃO"), QStringLiteral("FIM_PRESTACAO"));
+    Secao(cab, y + 37, QStringLiteral("CARGA / SEGURO"));
+    Celula(cab, 0, y + 41, 70, 8, QStringLiteral("PRODUTO PREDOMINANTE"), QStringLiteral("PRODUTO_PREDOMINANTE"));
+    Celula(cab, 70, y + 41, 30, 8, QStringLiteral("VALOR TOTAL DA CARGA"), QStringLiteral("VALOR_TOTAL_CARGA"), {}, Qt::AlignRight);
+    Celula(cab, 100, y + 41, 30, 8, QStringLiteral("TIPO DE MEDIDA"), QStringLiteral("TIPO_MEDIDA"));
+    Celula(cab, 130, y + 41, 25, 8, QStringLiteral("QUANTIDADE"), QStringLiteral("QUANTIDADE_CARGA"), QStringLiteral(",0.000"), Qt::AlignRight);
+    Celula(cab, 155, y + 41, 35, 8, QStringLiteral("RESPONSÁVEL PELO SEGURO"), QStringLiteral("SEGURO_RESPONSAVEL"));
+    Celula(cab, 0, y + 49, 70, 8, QStringLiteral("SEGURADORA"), QStringLiteral("SEGURADORA"));
+    Celula(cab, 70, y + 49, 60, 8, QStringLiteral("APÓLICE"), QStringLiteral("APOLICE"));
+    Celula(cab, 130, y + 49, 60, 8, QStringLiteral("AVERBAÇÃO"), QStringLiteral("AVERBACAO"));
+    Secao(cab, y + 58, QStringLiteral("VALORES DA PRESTAÇÃO E IMPOSTO"));
+    const struct
+    {
+        const char* titulo;
+        const char* campo;
+    } Valores[] = {
+        {"VALOR TOTAL DO SERVIÇO", "VALOR_PREST_SERVICO_TOTAL"}, {"VALOR A RECEBER", "VALOR_PRESTACAO_SERV_RECEBER"},
+        {"BASE DE CÁLCULO DO ICMS", "ICMS_BASE_CALCULO"},        {"ALÍQ. ICMS", "ICMS_ALIQUOTA"},
+        {"REDUÇÃO BC", "ICMS_ALIQUOTA_REDUCAO"},                 {"VALOR DO ICMS", "ICMS_VALOR"},
+    };
+    for (int i = 0; i < 6; ++i)
+        Celula(cab, i * 190.0 / 6, y + 62, 190.0 / 6, 8, QString::fromUtf8(Valores[i].titulo),
+               QLatin1String(Valores[i].campo), {}, Qt::AlignRight);
+}
+
+void VeiculosCTe(print::Report& veiculos)
+{
+    veiculos.PrintIfEmpty = false;
+    veiculos.Detail.height = 4;
+    const struct
+    {
+        const char* campo;
+        double x, w;
+    } Colunas[] = {{"TIPO_VEICULO", 0, 25}, {"TIPO_RODADO", 25, 45}, {"PLACA", 70, 30}, {"UF", 100, 15}, {"RNTRC", 115, 40}};
+    for (const auto& c : Colunas)
+        veiculos.Detail.Add(ReportElement::Data({c.x, 0, c.w, 4}, QLatin1String(c.campo))).font = ReportFont(7);
+}
+
+void TituloVeiculos(print::ReportBand& banda)
+{
+    banda.height = 9;
+    Secao(banda, 0, QStringLiteral("VEÍCULOS"));
+    const struct
+    {
+        const char* titulo;
+        double x, w;
+    } Colunas[] = {{"TIPO", 0, 25}, {"RODADO", 25, 45}, {"PLACA", 70, 30}, {"UF", 100, 15}, {"RNTRC DO PROPRIETÁRIO", 115, 40}};
+    for (const auto& c : Colunas)
+        banda.Add(ReportElement::Label({c.x, 4.5, c.w, 4}, QString::fromUtf8(c.titulo))).font = ReportFont(5, true);
+}
+
+void Observacoes(print::ReportBand& rodape)
+{
+    rodape.height = 24;
+    Secao(rodape, 2, QStringLiteral("OBSERVAÇÕES"));
+    rodape.Add(ReportElement::Frame({0, 6, 190, 16}));
+    rodape.Add(ReportElement::Memo({1, 7, 188, 14}, QStringLiteral("OBSERVACOES_GERAIS"))).font = ReportFont(6);
+}
+
+} // namespace
+
+ConferenciaDacte::ConferenciaDacte(const QImage& logo)
+    : m_dados(Q_DacteConferencia), m_dadosDocumentos(Q_DocDacte), m_dadosServicos(Q_ServicoDacte),
+      m_dadosVeiculos(Q_DacteTransportador)
+{
+    Q_DacteConferencia.setObjectName(QStringLiteral("Q_DacteConferencia"));
+    Q_DocDacte.setObjectName(QStringLiteral("Q_DocDacte"));
+    Q_ServicoDacte.setObjectName(QStringLiteral("Q_ServicoDacte"));
+    Q_DacteTransportador.setObjectName(QStringLiteral("Q_DacteTransportador"));
+    Q_DacteConferencia.SQL = SqlDacte();
+    Q_DocDacte.SQL = QString::fromUtf8(SqlDocDacte);
+    Q_ServicoDacte.SQL = QString::fromUtf8(SqlServicoDacte);
+    Q_DacteTransportador.SQL = QString::fromUtf8(SqlDacteTransportador);
+    Q_DacteConferencia.AfterOpen = [](db::Query& q) {
+        for (const char* campo : {"ICMS_BASE_CALCULO", "ICMS_ALIQUOTA", "ICMS_ALIQUOTA_REDUCAO", "ICMS_VALOR",
+                                  "VALOR_TOTAL_CARGA", "CTESUB_VALOR_DOCUMENTO", "VALOR_PRESTACAO_SERV_RECEBER",
+                                  "VALOR_PREST_SERVICO_TOTAL"})
+            q.FieldByName(QLatin1String(campo))->DisplayFormat = QStringLiteral("#,0.00");
+    };
+    DacteConferencia.Data = &m_dados;
+    ppRCT.Data = &m_dados;
+    m_documentos.Data = &m_dadosDocumentos;
+    m_servicos.Data = &m_dadosServicos;
+    m_veiculosDacte.Data = &m_dadosVeiculos;
+    m_veiculosCT.Data = &m_dadosVeiculos;
+    MontaDacte(logo);
+    MontaCT(logo);
+}
+
+bool ConferenciaDacte::Abre(int manual)
+{
+    Q_DacteConferencia.Close();
+    Q_DacteConferencia.ParamByName(QStringLiteral("MANUAL"))->Value = manual;
+    Q_DacteConferencia.Open();
+    return !Q_DacteConferencia.IsEmpty();
+}
+
+void ConferenciaDacte::Fecha()
+{
+    for (db::Query* q : {&Q_DocDacte, &Q_ServicoDacte, &Q_DacteTransportador, &Q_DacteConferencia})
+        q->Close();
+}
+
+void ConferenciaDacte::ReabreNoCTe(db::Query& consulta)
+{
+    consulta.Close();
+    consulta.ParamByName(QStringLiteral("ID_CTE"))->Value = Q_DacteConferencia.FieldByName(QStringLiteral("ID_CTE"))->Value();
+    consulta.Open();
+}
+
+void ConferenciaDacte::MontaDacte(const QImage& logo)
+{
+    print::Report& r = DacteConferencia;
+    r.Title = QStringLiteral("Conferência de CT-e");
+    r.Margins = {10, 8, 10, 8};
+    r.PrintIfEmpty = false;
+    // The counter counts the CT-e of one layout: each layout (screen, printer, file) starts again.
+    r.BeforePrint = [this](print::Report&) { Pagina = 0; };
+
+    print::ReportGroup grupo;
+    grupo.key = QStringLiteral("ID_CTE");
+    grupo.newPage = true;
+    print::ReportBand& cab = grupo.header; // ppHeaderBand1
+    cab.height = 116;
+    cab.Add(ReportElement::Frame({0, 0, 95, 30}));
+    Logo(cab, QStringLiteral("ppImageDacte"), {2, 2, 22, 22}, logo);
+    cab.Add(ReportElement::Data({26, 2, 67, 6}, QStringLiteral("EMP_NOME"))).font = ReportFont(8, true);
+    cab.Add(ReportElement::Data({26, 9, 67, 4}, QStringLiteral("EMP_ENDERECO"))).font = ReportFont(7);
+    cab.Add(ReportElement::Data({26, 13, 67, 4}, QStringLiteral("EMP_MUNICIPIO"))).font = ReportFont(7);
+    cab.Add(ReportElement::Data({26, 17, 67, 4}, QStringLiteral("EMP_FONE"))).font = ReportFont(7);
+    cab.Add(ReportElement::Data({26, 21, 67, 4}, QStringLiteral("EMP_CPF_CNPJ"))).font = ReportFont(7);
+    cab.Add(ReportElement::Frame({96, 0, 94, 30}));
+    cab.Add(ReportElement::Label({97, 1, 60, 6}, QStringLiteral("DACTE"), Qt::AlignCenter)).font = ReportFont(11, true);
+    cab.Add(ReportElement::Label({97, 7, 60, 4}, QStringLiteral("Documento Auxiliar do Conhecimento de Transporte Eletrônico"),
+                                 Qt::AlignCenter))
+        .font = ReportFont(5);
+    cab.Add(ReportElement::Label({157, 1, 32, 6}, QStringLiteral("CONFERÊNCIA"), Qt::AlignCenter)).font = ReportFont(8, true);
+    cab.Add(ReportElement::Label({98, 12, 14, 4}, QStringLiteral("Número"))).font = ReportFont(6);
+    cab.Add(ReportElement::Data({112, 12, 25, 4}, QStringLiteral("NUMERO_CTE"))).font = ReportFont(7, true);
+    cab.Add(ReportElement::Label({138, 12, 10, 4}, QStringLiteral("Série"))).font = ReportFont(6);
+    cab.Add(ReportElement::Data({148, 12, 10, 4}, QStringLiteral("SERIE"))).font = ReportFont(7, true);
+    cab.Add(ReportElement::Label({160, 12, 12, 4}, QStringLiteral("Folha"))).font = ReportFont(6);
+    ReportElement& pagina = cab.Add(ReportElement::Label({172, 12, 16, 4}, QString()));
+    pagina.name = QStringLiteral("ppLabelPagina");
+    pagina.font = ReportFont(7, true);
+    cab.Add(ReportElement::Label({98, 17, 20, 4}, QStringLiteral("Emissão"))).font = ReportFont(6);
+    cab.Add(ReportElement::Data({118, 17, 30, 4}, QStringLiteral("DATA_EMISSAO"), QStringLiteral("dd/mm/yyyy"))).font = ReportFont(7);
+    cab.Add(ReportElement::Label({150, 17, 12, 4}, QStringLiteral("CFOP"))).font = ReportFont(6);
+    cab.Add(ReportElement::Data({162, 17, 26, 4}, QStringLiteral("CFOP"))).font = ReportFont(7);
+    cab.Add(ReportElement::Data({98, 22, 90, 4}, QStringLiteral("NATUREZA_OPERACAO"))).font = ReportFont(7);
+    cab.Add(ReportElement::Data({98, 26, 90, 4}, QStringLiteral("CHAVE_ACESSO"))).font = ReportFont(7);
+    CabecalhoCTe(cab, 31);
+    // The components of the service, the tariff last; then the documents carried.
+    m_servicos.PrintIfEmpty = false;
+    m_servicos.TitleBand.height = 9;
+    Secao(m_servicos.TitleBand, 0, QStringLiteral("COMPONENTES DO VALOR DA PRESTAÇÃO DO SERVIÇO"));
+    m_servicos.TitleBand.Add(ReportElement::Label({0, 4.5, 60, 4}, QStringLiteral("NOME"))).font = ReportFont(5, true);
+    m_servicos.TitleBand.Add(ReportElement::Label({60, 4.5, 30, 4}, QStringLiteral("VALOR"), Qt::AlignRight)).font =
+        ReportFont(5, true);
+    m_servicos.Detail.height = 4;
+    m_servicos.Detail.Add(ReportElement::Data({0, 0, 60, 4}, QStringLiteral("NOME"))).font = ReportFont(7);
+    m_servicos.Detail.Add(ReportElement::Data({60, 0, 30, 4}, QStringLiteral("VALOR"), Valor, Qt::AlignRight)).font =
+        ReportFont(7);
+    m_documentos.PrintIfEmpty = false;
+    m_documentos.TitleBand.height = 6;
+    Secao(m_documentos.TitleBand, 1, QStringLiteral("DOCUMENTOS ORIGINÁRIOS"));
+    print::ReportBand& documento = m_documentos.Detail; // ppDetailBand6
+    documento.height = 4;
+    ReportElement& chave = documento.Add(ReportElement::Data({0, 0, 150, 4}, QStringLiteral("DOCUMENTO_CHAVE")));
+    chave.name = QStringLiteral("ppDBChave");
+    chave.font = ReportFont(7);
+    ReportElement& descricao = documento.Add(ReportElement::Data({0, 0, 60, 4}, QStringLiteral("DOCUMENTO_DESCRICAO")));
+    descricao.name = QStringLiteral("ppDBDocumentoDescricao");
+    descricao.font = ReportFont(7);
+    ReportElement& cpf = documento.Add(ReportElement::Data({60, 0, 60, 4}, QStringLiteral("CPF_EMITENTE")));
+    cpf.name = QStringLiteral("ppDBcpfEmitente");
+    cpf.font = ReportFont(7);
+    documento.BeforePrint = [this](print::ReportBand& banda) {
+        const bool nfe = !Q_DocDacte.FieldByName(QStringLiteral("CHAVE_ACESSO"))->IsNull();
+        banda.Find(QStringLiteral("ppDBChave"))->visible = nfe;
+        banda.Find(QStringLiteral("ppDBDocumentoDescricao"))->visible = !nfe;
+        banda.Find(QStringLiteral("ppDBcpfEmitente"))->visible = !nfe;
+    };
+    cab.SubReports << &m_servicos << &m_documentos;
+    cab.BeforePrint = [this](print::ReportBand& banda) {
+        ReabreNoCTe(Q_DocDacte);
+        ReabreNoCTe(Q_ServicoDacte);
+        ++Pagina;
+        banda.Find(QStringLiteral("ppLabelPagina"))->text = QStringLiteral("1/") + QString::number(Pagina);
+    };
+
+    // ppDetailBand4: the vehicles of the CT-e.
+    TituloVeiculos(r.Detail);
+    VeiculosCTe(m_veiculosDacte);
+    r.Detail.SubReports << &m_veiculosDacte;
+    r.Detail.BeforePrint = [this](print::ReportBand&) { ReabreNoCTe(Q_DacteTransportador); };
+    Observacoes(grupo.footer);
+    r.Groups << grupo;
+}
+
+void ConferenciaDacte::MontaCT(const QImage& logo)
+{
+    print::Report& r = ppRCT;
+    r.Title = QStringLiteral("Conhecimento de Transporte");
+    r.Margins = {10, 8, 10, 8};
+    r.PrintIfEmpty = false;
+
+    print::ReportGroup grupo;
+    grupo.key = QStringLiteral("ID_CTE");
+    grupo.newPage = true;
+    print::ReportBand& cab = grupo.header;
+    cab.height = 104;
+    cab.Add(ReportElement::Frame({0, 0, 120, 28}));
+    Logo(cab, QStringLiteral("ppImage4"), {2, 2, 22, 22}, logo);
+    cab.Add(ReportElement::Data({26, 2, 92, 6}, QStringLiteral("EMP_NOME"))).font = ReportFont(8, true);
+    cab.Add(ReportElement::Data({26, 9, 92, 4}, QStringLiteral("EMP_ENDERECO"))).font = ReportFont(7);
+    cab.Add(ReportElement::Data({26, 13, 92, 4}, QStringLiteral("EMP_MUNICIPIO"))).font = ReportFont(7);
+    cab.Add(ReportElement::Data({26, 17, 92, 4}, QStringLiteral("EMP_CPF_CNPJ"))).font = ReportFont(7);
+    cab.Add(ReportElement::Data({26, 21, 92, 4}, QStringLiteral("EMP_IE"))).font = ReportFont(7);
+    cab.Add(ReportElement::Frame({121, 0, 69, 28}));
+    cab.Add(ReportElement::Label({122, 1, 67, 6}, QStringLiteral("CONHECIMENTO DE TRANSPORTE"), Qt::AlignCenter)).font =
+        ReportFont(8, true);
+    cab.Add(ReportElement::Label({122, 7, 67, 4}, QStringLiteral("Rodoviário de Cargas - CTRC"), Qt::AlignCenter)).font =
+        ReportFont(6);
+    cab.Add(ReportElement::Label({123, 13, 14, 4}, QStringLiteral("Número"))).font = ReportFont(6);
+    cab.Add(ReportElement::Data({137, 13, 25, 4}, QStringLiteral("NUMERO_CTE"))).font = ReportFont(7, true);
+    cab.Add(ReportElement::Label({163, 13, 10, 4}, QStringLiteral("Série"))).font = ReportFont(6);
+    cab.Add(ReportElement::Data({173, 13, 15, 4}, QStringLiteral("SERIE"))).font = ReportFont(7, true);
+    cab.Add(ReportElement::Label({123, 18, 14, 4}, QStringLiteral("Emissão"))).font = ReportFont(6);
+    cab.Add(ReportElement::Data({137, 18, 30, 4}, QStringLiteral("DATA_EMISSAO"), QStringLiteral("dd/mm/yyyy"))).font =
+        ReportFont(7);
+    cab.Add(ReportElement::Data({123, 23, 66, 4}, QStringLiteral("NATUREZA_OPERACAO"))).font = ReportFont(7);
+    CabecalhoCTe(cab, 29);
+    TituloVeiculos(r.Detail);
+    VeiculosCTe(m_veiculosCT);
+    r.Detail.SubReports << &m_veiculosCT;
+    r.Detail.BeforePrint = [this](print::ReportBand&) { ReabreNoCTe(Q_DacteTransportador); };
+    Observacoes(grupo.footer);
+    r.Groups << grupo;
 }
 
 } // namespace edoc
