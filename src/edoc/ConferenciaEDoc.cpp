@@ -537,7 +537,7 @@ void ConferenciaDacte::MontaDacte(const QImage& logo)
     grupo.key = QStringLiteral("ID_CTE");
     grupo.newPage = true;
     print::ReportBand& cab = grupo.header; // ppHeaderBand1
-    cab.height = 116;
+    cab.height = 103;
     cab.Add(ReportElement::Frame({0, 0, 95, 30}));
     Logo(cab, QStringLiteral("ppImageDacte"), {2, 2, 22, 22}, logo);
     cab.Add(ReportElement::Data({26, 2, 67, 6}, QStringLiteral("EMP_NOME"))).font = ReportFont(8, true);
@@ -625,7 +625,7 @@ void ConferenciaDacte::MontaCT(const QImage& logo)
     grupo.key = QStringLiteral("ID_CTE");
     grupo.newPage = true;
     print::ReportBand& cab = grupo.header;
-    cab.height = 104;
+    cab.height = 101;
     cab.Add(ReportElement::Frame({0, 0, 120, 28}));
     Logo(cab, QStringLiteral("ppImage4"), {2, 2, 22, 22}, logo);
     cab.Add(ReportElement::Data({26, 2, 92, 6}, QStringLiteral("EMP_NOME"))).font = ReportFont(8, true);

@@ -16,7 +16,9 @@
 #include "framework/ClausulaIn.h"
 #include "platform/db/Field.h"
 #include "platform/db/Query.h"
+#include "framework/TF_Preview.h"
 #include "platform/ui/Controls.h"
+#include "platform/ui/Screenshot.h"
 
 #include <gtest/gtest.h>
 
@@ -180,4 +182,48 @@ TEST_F(Conferencia, TheDACTEShowsTheDocumentsTheTariffAndOnePageNumberPerCTe)
     EXPECT_TRUE(paginas[0].contains(u"TARIFA"_s));
     EXPECT_EQ(semDatas(saidas[0].texto, {}), GOLDEN("conferencia_dacte.txt"));
     EXPECT_TRUE(janela.btnImprime->Enabled());
+}
+
+TEST_F(Conferencia, TheManualCTFollowsTheDACTEAndLeavesTheButtonsOn)
+{
+    ctesEmDigitacao(*db);
+    db->exec(u"INSERT INTO TARVO_FIS.CATEGORIA_CTE (ID_CATEGORIA_CTE, DESCRICAO, DOCUMENTO_MANUAL) VALUES (9901, 'CT manual', 1)"_s);
+    db->exec(u"UPDATE TARVO_FIS.CTE SET ID_CATEGORIA_CTE = 9901 WHERE ID_CTE = 15502"_s);
+    MarcaPagina(janela, janela.TabSheetCTe, janela.Q_Cte, 15, "ID_CTE", {15501, 15502}, {15501, 15502});
+    janela.btnPreview->Click();
+    ASSERT_EQ(saidas.size(), 2u);
+    EXPECT_TRUE(saidas[0].texto.contains(u"DACTE"_s));
+    EXPECT_TRUE(saidas[0].texto.contains(u"1/1"_s));
+    EXPECT_FALSE(saidas[0].texto.contains(u"1202"_s));
+    const QString& ct = saidas[1].texto;
+    EXPECT_TRUE(ct.contains(u"CONHECIMENTO DE TRANSPORTE"_s)) << ct.toStdString();
+    EXPECT_TRUE(ct.contains(u"1202"_s));
+    EXPECT_TRUE(ct.contains(u"NJK2F11"_s));
+    EXPECT_FALSE(saidas[1].botoes);
+    EXPECT_TRUE(janela.btnImprime->Enabled());
+    EXPECT_TRUE(janela.btnPreview->Enabled());
+}
+
+TEST_F(Conferencia, TheDACTEGoesToThePreviewWindowNumberedAfreshEachTime)
+{
+    ctesEmDigitacao(*db);
+    janela.SaidaConferencia = nullptr;
+    MarcaPagina(janela, janela.TabSheetCTe, janela.Q_Cte, 15, "ID_CTE", {15501, 15502}, {15501, 15502});
+    for (int vez = 0; vez < 2; ++vez) {
+        QString texto;
+        modal.On<TF_Preview>([&](TF_Preview& p) {
+            EXPECT_FALSE(janela.btnPreview->Enabled());
+            texto = TextoImpresso(*p.ppViewer1->Report(), u"conferencia_dacte_preview.txt"_s);
+            if (vez == 0) {
+                EXPECT_TRUE(ui::SaveScreenshot(p, u"ConferenciaDacte.png"_s));
+            }
+            p.B_Sair->Click();
+        });
+        janela.btnPreview->Click();
+        const QStringList paginas = texto.split(u'\f', Qt::SkipEmptyParts);
+        ASSERT_EQ(paginas.size(), 2);
+        EXPECT_TRUE(paginas[0].contains(u"1/1"_s));
+        EXPECT_TRUE(paginas[1].contains(u"1/2"_s));
+    }
+    EXPECT_TRUE(janela.btnPreview->Enabled());
 }
