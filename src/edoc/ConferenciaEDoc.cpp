@@ -655,4 +655,113 @@ void ConferenciaDacte::MontaCT(const QImage& logo)
     r.Groups << grupo;
 }
 
+// --- Fuel-supply orders ---------------------------------------------------------------------------
+
+namespace {
+
+// The first driver of a trip is the first one named on its CT-e.
+const char* const SqlAbastecimento = R"(SELECT A.ID_CTE_VIAGEM_ABASTECIMENTO, A.ID_CTE_VIAGEM, A.CODIGO_ORDEM_ABASTECIMENTO, A.DATA_ORDEM,
+       EM.NOME AS EMITENTE_NOME, EM.CPF_CNPJ AS EMITENTE_CNPJ, EM.UF AS EMITENTE_UF,
+       F.RAZAO_SOCIAL AS FORNECEDOR, F.CGC AS FORNECEDOR_CNPJ, EQ.NUMERO_PLACA AS PLACA,
+       NVL(M.NOME, A.CODIGO_MATERIAL) AS COMBUSTIVEL,
+       (SELECT MO.NOME FROM TARVO_FIS.CTE_MOTORISTA MO
+         WHERE MO.ID_CTE_MOTORISTA = (SELECT MIN(MO2.ID_CTE_MOTORISTA)
+                                        FROM TARVO_FIS.CTE_MOTORISTA MO2
+                                        JOIN TARVO_FIS.CTE_VIAGEM_PEDIDO VP2 ON VP2.ID_CTE = MO2.ID_CTE
+                                       WHERE VP2.ID_CTE_VIAGEM = A.ID_CTE_VIAGEM)) AS MOTORISTA,
+       A.GESTOR,
+       CASE WHEN A.COMPLETAR_TANQUE = 1 THEN 'COMPLETAR O TANQUE'
+            ELSE TO_CHAR(A.QUANTIDADE) || ' LITROS' END AS QUANTIDADE_TEXTO,
+       MOD((SELECT COUNT(*) FROM TARVO_FIS.CTE_VIAGEM_ABASTECIMENTO A2
+             WHERE A2.ID_CTE_VIAGEM IN (SELECT VP.ID_CTE_VIAGEM FROM TARVO_FIS.CTE_VIAGEM_PEDIDO VP
+                                          JOIN TARVO_FIS.CTE C ON C.ID_CTE = VP.ID_CTE
+                                          LEFT JOIN TARVO_FIS.CATEGORIA_CTE CAT ON CAT.ID_CATEGORIA_CTE = C.ID_CATEGORIA_CTE
+                                         WHERE VP.ID_CTE IN (SELECT CI.NUMERO FROM TARVO.CLAUSULA_IN CI WHERE CI.CHAVE = 5)
+                                           AND NVL(CAT.DOCUMENTO_MANUAL, 0) = 0)
+               AND A2.DATA_CANCELAMENTO IS NULL AND A2.USUARIO_CANCELAMENTO IS NULL
+               AND A2.SEQUENCIAL_NOTA_ENTRADA IS NULL
+               AND (A2.CODIGO_ORDEM_ABASTECIMENTO < A.CODIGO_ORDEM_ABASTECIMENTO
+                    OR (A2.CODIGO_ORDEM_ABASTECIMENTO = A.CODIGO_ORDEM_ABASTECIMENTO
+                        AND A2.ID_CTE_VIAGEM_ABASTECIMENTO <= A.ID_CTE_VIAGEM_ABASTECIMENTO))), 2) AS PAG_PAR_IMPAR
+  FROM TARVO_FIS.CTE_VIAGEM_ABASTECIMENTO A
+  JOIN TARVO_FIS.CTE_VIAGEM V ON V.ID_CTE_VIAGEM = A.ID_CTE_VIAGEM
+  LEFT JOIN TARVO_VEN.ENTIDADE EM ON EM.ID_ENTIDADE = V.ID_EMITENTE
+  LEFT JOIN TARVO_MAT.FORNECEDOR F ON F.CODIGO_FORNECEDOR = A.CODIGO_FORNECEDOR
+  LEFT JOIN TARVO_FRO.EQUIPAMENTO EQ ON EQ.CODIGO_EQUIPAMENTO = A.CODIGO_EQUIPAMENTO
+  LEFT JOIN TARVO_MAT.MATERIAL M ON M.CODIGO_MATERIAL = A.CODIGO_MATERIAL
+ WHERE A.ID_CTE_VIAGEM IN (SELECT VP.ID_CTE_VIAGEM FROM TARVO_FIS.CTE_VIAGEM_PEDIDO VP
+                             JOIN TARVO_FIS.CTE C ON C.ID_CTE = VP.ID_CTE
+                             LEFT JOIN TARVO_FIS.CATEGORIA_CTE CAT ON CAT.ID_CATEGORIA_CTE = C.ID_CATEGORIA_CTE
+                            WHERE VP.ID_CTE IN (SELECT CI.NUMERO FROM TARVO.CLAUSULA_IN CI WHERE CI.CHAVE = 5)
+                              AND NVL(CAT.DOCUMENTO_MANUAL, 0) = 0)
+   AND A.DATA_CANCELAMENTO IS NULL AND A.USUARIO_CANCELAMENTO IS NULL AND A.SEQUENCIAL_NOTA_ENTRADA IS NULL
+ ORDER BY A.CODIGO_ORDEM_ABASTECIMENTO, A.ID_CTE_VIAGEM_ABASTECIMENTO)";
+
+} // namespace
+
+AbastecimentoViagem::AbastecimentoViagem(const QImage& logo) : m_dados(Q_CTE_Viagem_Abastecimento)
+{
+    Q_CTE_Viagem_Abastecimento.setObjectName(QStringLiteral("Q_CTE_Viagem_Abastecimento"));
+    Q_CTE_Viagem_Abastecimento.SQL = QString::fromUtf8(SqlAbastecimento);
+    print::Report& r = ppRViagemAbastecimento;
+    r.Data = &m_dados;
+    r.Title = QStringLiteral("Ordens de Abastecimento");
+    r.PageSize = QPageSize(QSizeF(210, 148.499), QPageSize::Millimeter, QString(), QPageSize::ExactMatch);
+    r.Margins = {10, 8, 10, 8};
+    r.PrintIfEmpty = false;
+
+    print::ReportBand& cab = r.PageHeader;
+    cab.height = 22;
+    cab.Add(ReportElement::Frame({0, 0, 190, 20}));
+    Logo(cab, QStringLiteral("ppImage1"), {2, 2, 16, 16}, logo);
+    cab.Add(ReportElement::Data({20, 2, 110, 6}, QStringLiteral("EMITENTE_NOME"))).font = ReportFont(9, true);
+    cab.Add(ReportElement::Data({20, 9, 110, 4}, QStringLiteral("EMITENTE_CNPJ"))).font = ReportFont(7);
+    cab.Add(ReportElement::Label({130, 2, 58, 6}, QStringLiteral("ORDEM DE ABASTECIMENTO"), Qt::AlignRight)).font =
+        ReportFont(9, true);
+    cab.Add(ReportElement::System({130, 12, 58, 4}, print::SystemValue::PageNofM, QStringLiteral("Página "),
+                                  Qt::AlignRight))
+        .font = ReportFont(7);
+
+    print::ReportBand& d = r.Detail; // ppDetailBand12
+    d.height = 50;
+    const struct
+    {
+        const char* titulo;
+        const char* campo;
+        double x, y, w;
+        const char* formato;
+    } Campos[] = {
+        {"ORDEM Nº", "CODIGO_ORDEM_ABASTECIMENTO", 0, 2, 30, ""},
+        {"DATA", "DATA_ORDEM", 30, 2, 30, "dd/mm/yyyy"},
+        {"POSTO / FORNECEDOR", "FORNECEDOR", 60, 2, 90, ""},
+        {"CNPJ", "FORNECEDOR_CNPJ", 150, 2, 40, ""},
+        {"PLACA", "PLACA", 0, 12, 30, ""},
+        {"COMBUSTÍVEL", "COMBUSTIVEL", 30, 12, 60, ""},
+        {"QUANTIDADE", "QUANTIDADE_TEXTO", 90, 12, 100, ""},
+        {"MOTORISTA", "MOTORISTA", 0, 22, 95, ""},
+        {"GESTOR", "GESTOR", 95, 22, 95, ""},
+    };
+    for (const auto& c : Campos)
+        Celula(d, c.x, c.y, c.w, 10, QString::fromUtf8(c.titulo), QLatin1String(c.campo), QLatin1String(c.formato));
+    d.Add(ReportElement::Line(10, 42, 80, 42));
+    d.Add(ReportElement::Label({10, 42.5, 70, 4}, QStringLiteral("Assinatura do Motorista"), Qt::AlignCenter)).font =
+        ReportFont(6);
+    d.Add(ReportElement::Line(110, 42, 180, 42));
+    d.Add(ReportElement::Label({110, 42.5, 70, 4}, QStringLiteral("Assinatura do Posto"), Qt::AlignCenter)).font =
+        ReportFont(6);
+    ReportElement& linha = d.Add(ReportElement::Line(0, 49, 190, 49, 0.3));
+    linha.name = QStringLiteral("ppLinhaDivisoria");
+    d.BeforePrint = [this](print::ReportBand& banda) {
+        banda.Find(QStringLiteral("ppLinhaDivisoria"))->visible =
+            Q_CTE_Viagem_Abastecimento.FieldByName(QStringLiteral("PAG_PAR_IMPAR"))->AsInteger() == 1;
+    };
+}
+
+bool AbastecimentoViagem::Abre()
+{
+    Q_CTE_Viagem_Abastecimento.Close();
+    Q_CTE_Viagem_Abastecimento.Open();
+    return !Q_CTE_Viagem_Abastecimento.IsEmpty();
+}
+
 } // namespace edoc

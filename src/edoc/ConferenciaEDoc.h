@@ -86,4 +86,22 @@ private:
     print::QueryData m_dadosVeiculos;
 };
 
+// The fuel-supply orders (`ppRViagemAbastecimento`, half an A4 page) of the trips of the CT-e under
+// key 5 whose category is not manual: the open orders (neither cancelled nor settled by an entry
+// note) by order code, with a dividing line under every odd one.
+class AbastecimentoViagem
+{
+public:
+    explicit AbastecimentoViagem(const QImage& logo = {});
+
+    db::Query Q_CTE_Viagem_Abastecimento;
+    print::Report ppRViagemAbastecimento;
+
+    bool Abre();
+    void Fecha() { Q_CTE_Viagem_Abastecimento.Close(); }
+
+private:
+    print::QueryData m_dados;
+};
+
 } // namespace edoc

@@ -5,9 +5,11 @@
 #include "edoc/TF_eDoc.h"
 #include "edoc/TManagerEDoc.h"
 
+#include "framework/ClausulaIn.h"
 #include "framework/RotinasBanco.h"
 #include "framework/TF_Preview.h"
 #include "platform/Errors.h"
+#include "platform/db/Field.h"
 #include "platform/ui/Dialogs.h"
 
 namespace {
@@ -108,5 +110,26 @@ void TF_eDoc::conferenciaCTe()
         if (conferencia.Abre(1))
             envia(*this, conferencia.ppRCT, false);
         conferencia.Fecha();
+    });
+}
+
+void TF_eDoc::previewAbastecimentoViagem(bool p_imprimir)
+{
+    LimpaClausulaIn(kChaveConferencia);
+    try {
+        db::Query& selecao = *selecionarCTe();
+        for (selecao.First(); !selecao.Eof(); selecao.Next())
+            InsereClausulaIn(kChaveConferencia, QVariant(selecao.FieldByName(QStringLiteral("ID_CTE"))->Value));
+    } catch (const std::exception&) {
+        // A selection that cannot be read leaves no orders to print.
+    }
+    relatorio(*this, [&] {
+        edoc::AbastecimentoViagem ordens(logoConferencia());
+        if (!ordens.Abre()) {
+            ui::MessageDlg(QStringLiteral("Não foi Encontrado Dados para a Impressão!"), ui::mtWarning, {ui::mbOK});
+            return;
+        }
+        envia(*this, ordens.ppRViagemAbastecimento, p_imprimir);
+        ordens.Fecha();
     });
 }

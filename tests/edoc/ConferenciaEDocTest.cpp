@@ -227,3 +227,46 @@ TEST_F(Conferencia, TheDACTEGoesToThePreviewWindowNumberedAfreshEachTime)
     }
     EXPECT_TRUE(janela.btnPreview->Enabled());
 }
+
+TEST_F(Conferencia, TheTripsOpenFuelOrdersPrintWithALineUnderEveryOddOne)
+{
+    // The demo trip of CT-e 15501 and 15502: orders 501 (full tank), 502 (150 l) and 504 (80 l);
+    // 503 is cancelled.
+    MarcaPagina(janela, janela.TabSheetCTe, janela.Q_Cte, 15, "ID_CTE", {15501}, {15501, 15502});
+    janela.previewAbastecimentoViagem(false);
+    ASSERT_EQ(saidas.size(), 1u) << dialogs.Texts().join(u'|').toStdString();
+    EXPECT_FALSE(saidas[0].impressora);
+    const QString& texto = saidas[0].texto;
+    for (const char* esperado : {"501", "COMPLETAR O TANQUE", "502", "150 LITROS", "504", "80 LITROS",
+                                 "Posto Cerrado Combustíveis Ltda", "QBR1A23", "ÓLEO DIESEL S10", "JOAO DA SILVA",
+                                 "CARLOS MENDES", "Frigorífico Vale Verde Ltda - Filial Norte", "Página 1/2", "Página 2/2"})
+        EXPECT_TRUE(texto.contains(QString::fromUtf8(esperado))) << esperado << "\n" << texto.toStdString();
+    EXPECT_FALSE(texto.contains(u"503"_s));
+    EXPECT_LT(texto.indexOf(u"501"_s), texto.indexOf(u"502"_s));
+
+    // The dividing line after the first and the third order.
+    edoc::AbastecimentoViagem ordens;
+    ASSERT_TRUE(ordens.Abre());
+    QList<int> linhas;
+    int pagina = 0;
+    for (const auto& itens : ordens.ppRViagemAbastecimento.Pages()) {
+        ++pagina;
+        for (const print::PlacedItem& item : itens)
+            if (item.kind == print::ElementKind::Line && item.penWidth == 0.3)
+                linhas << pagina;
+    }
+    EXPECT_EQ(linhas, (QList<int>{1, 2}));
+    EXPECT_EQ(ordens.ppRViagemAbastecimento.PageCount(), 2);
+
+    // Printed without a dialog; none when the trip's CT-e are manual.
+    janela.previewAbastecimentoViagem(true);
+    ASSERT_EQ(saidas.size(), 2u);
+    EXPECT_TRUE(saidas[1].impressora);
+    db->exec(u"INSERT INTO TARVO_FIS.CATEGORIA_CTE (ID_CATEGORIA_CTE, DESCRICAO, DOCUMENTO_MANUAL) VALUES (9901, 'CT manual', 1)"_s);
+    db->exec(u"UPDATE TARVO_FIS.CTE SET ID_CATEGORIA_CTE = 9901 WHERE ID_CTE = 15501"_s);
+    dialogs.Clear();
+    janela.previewAbastecimentoViagem(false);
+    EXPECT_EQ(dialogs.Texts(), QStringList{u"Não foi Encontrado Dados para a Impressão!"_s});
+    EXPECT_EQ(saidas.size(), 2u);
+    EXPECT_TRUE(janela.btnPreview->Enabled());
+}
