@@ -270,3 +270,23 @@ TEST_F(Conferencia, TheTripsOpenFuelOrdersPrintWithALineUnderEveryOddOne)
     EXPECT_EQ(saidas.size(), 2u);
     EXPECT_TRUE(janela.btnPreview->Enabled());
 }
+
+TEST_F(Conferencia, AnNFSeInTypingPreviewsOnTheNFSeConference)
+{
+    ASSERT_TRUE(janela.Manager->setarParametrosEDoc(3, QVariant()));
+    LimpaClausulaIn(10);
+    InsereClausulaIn(10, 18901);
+    MostraPagina(janela, janela.TabSheetNFSe);
+    janela.Q_NFSe->Close();
+    janela.Q_NFSe->ParamByName(u"id_nota_fiscal"_s)->AsInteger = 10;
+    janela.Q_NFSe->Open();
+    janela.btnSelecionarTodos->Click();
+    janela.btnPreview->Click();
+    ASSERT_EQ(saidas.size(), 1u) << dialogs.Texts().join(u'|').toStdString();
+    const QString& texto = saidas[0].texto;
+    const double total = db->value(u"SELECT VALOR_TOTAL FROM TARVO_NFE.NOTA_FISCAL WHERE ID_NOTA_FISCAL = 18901"_s).toDouble();
+    for (const QString& esperado : {u"NFS-e"_s, u"Nota Fiscal de Serviço Eletrônica"_s, u"Conferência"_s,
+                                    u"DADOS DO SERVIÇO"_s, QLocale(QLocale::Portuguese, QLocale::Brazil).toString(total, 'f', 2)})
+        EXPECT_TRUE(texto.contains(esperado)) << esperado.toStdString() << "\n" << texto.toStdString();
+    EXPECT_TRUE(janela.btnPreview->Enabled());
+}
