@@ -19,6 +19,9 @@
 #include <optional>
 
 class ComprovantesEntrega;
+namespace edoc {
+class LogoEmpresa;
+}
 class TManagerEDoc;
 struct TRetornoManager;
 
@@ -738,8 +741,7 @@ public:
     void conferenciaCTe();
     void previewAbastecimentoViagem(bool p_imprimir);
     const QImage& logoConferencia();
-    QImage vLogoConferencia;
-    bool vLogoConferenciaCarregado = false;
+    std::shared_ptr<edoc::LogoEmpresa> vLogoConferencia;
     // Warns and aborts (platform::Abort) unless the rows from the current one on are authorised
     // notes, or notes in "D" or "P" issued in contingency, and there is at least one.
     void verificaSelecaoAutorizada(db::Query& query);

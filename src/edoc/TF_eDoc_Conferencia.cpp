@@ -6,7 +6,6 @@
 #include "edoc/TManagerEDoc.h"
 
 #include "framework/ClausulaIn.h"
-#include "framework/RotinasBanco.h"
 #include "framework/TF_Preview.h"
 #include "platform/Errors.h"
 #include "platform/db/Field.h"
@@ -50,17 +49,12 @@ void relatorio(TF_eDoc& janela, const std::function<void()>& acao)
 
 } // namespace
 
+// Loaded once per window.
 const QImage& TF_eDoc::logoConferencia()
 {
-    if (!vLogoConferenciaCarregado) {
-        vLogoConferenciaCarregado = true;
-        try {
-            vLogoConferencia = RetornaLogotipoEmpresa();
-        } catch (...) {
-            vLogoConferencia = QImage();
-        }
-    }
-    return vLogoConferencia;
+    if (!vLogoConferencia)
+        vLogoConferencia = std::make_shared<edoc::LogoEmpresa>();
+    return vLogoConferencia->Imagem();
 }
 
 void TF_eDoc::imprimeDanfeCancelada()

@@ -274,13 +274,7 @@ TEST_F(Conferencia, TheTripsOpenFuelOrdersPrintWithALineUnderEveryOddOne)
 TEST_F(Conferencia, AnNFSeInTypingPreviewsOnTheNFSeConference)
 {
     ASSERT_TRUE(janela.Manager->setarParametrosEDoc(3, QVariant()));
-    LimpaClausulaIn(10);
-    InsereClausulaIn(10, 18901);
-    MostraPagina(janela, janela.TabSheetNFSe);
-    janela.Q_NFSe->Close();
-    janela.Q_NFSe->ParamByName(u"id_nota_fiscal"_s)->AsInteger = 10;
-    janela.Q_NFSe->Open();
-    janela.btnSelecionarTodos->Click();
+    PaginaNFSe(janela, 18901);
     janela.btnPreview->Click();
     ASSERT_EQ(saidas.size(), 1u) << dialogs.Texts().join(u'|').toStdString();
     const QString& texto = saidas[0].texto;

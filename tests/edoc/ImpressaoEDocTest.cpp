@@ -476,15 +476,7 @@ TEST_F(ImpressaoEDoc, TheNFSeGoesByTheCompanysCityAndTheRPSInBothModes)
     ASSERT_TRUE(janela.Manager->setarParametrosEDoc(3, QVariant()));
     const QString cidade = janela.Manager->Q_Parametros->FieldByName(u"CIDADE"_s)->AsString();
     ASSERT_FALSE(cidade.isEmpty());
-    const auto pagina = [&] {
-        LimpaClausulaIn(10);
-        InsereClausulaIn(10, 18901);
-        MostraPagina(janela, janela.TabSheetNFSe);
-        janela.Q_NFSe->Close();
-        janela.Q_NFSe->ParamByName(u"id_nota_fiscal"_s)->AsInteger = 10;
-        janela.Q_NFSe->Open();
-        janela.btnSelecionarTodos->Click();
-    };
+    const auto pagina = [&] { PaginaNFSe(janela, 18901); };
     const Campos rps{{u"NomeCidade"_s, cidade},
                      {u"NumRPS"_s, u"2"_s},
                      {u"SerieRPS"_s, u"A"_s},
