@@ -22,6 +22,9 @@ class ComprovantesEntrega;
 namespace layout_nota {
 class FontesLayout;
 }
+namespace edoc {
+class LogoEmpresa;
+}
 class TManagerEDoc;
 struct TRetornoManager;
 struct TXMLAverbacao;
@@ -790,6 +793,18 @@ public:
     void previewNFSe();
     void previewCTe();
     void previewMDFe();
+    // The local conference reports (TF_eDoc_Conferencia.cpp): the DANFE or NFS-e print of the notes
+    // under key 5 (on the printer for cancelled notes with the stripe, else on screen), the DACTE of
+    // the CT-e under key 5 and the manual CT of those under 25, and the fuel-supply orders of the
+    // selected trip CT-e. A report whose data fails to open says so and prints nothing; the action
+    // buttons are on again after each.
+    std::function<void(print::Report&, bool)> SaidaConferencia; // (report, to the printer)
+    void imprimeDanfeCancelada();
+    void conferenciaNotas(bool nfse, bool cancelada, bool tarja);
+    void conferenciaCTe();
+    void previewAbastecimentoViagem(bool p_imprimir);
+    const QImage& logoConferencia();
+    std::shared_ptr<edoc::LogoEmpresa> vLogoConferencia;
     // Warns and aborts (platform::Abort) unless the rows from the current one on are authorised
     // notes, or notes in "D" or "P" issued in contingency, and there is at least one.
     void verificaSelecaoAutorizada(db::Query& query);

@@ -48,7 +48,16 @@ struct Resultado
     int impressos = 0;
     int falhas = 0;
     QStringList arquivos; // the PDFs that arrived
+    // The last selected note: cancelled, and whether its company prints the cancelled stripe.
+    bool ultimaCancelada = false;
+    bool ultimaTarja = false;
 };
+
+void lembraUltima(db::Query& nota, Resultado& r)
+{
+    r.ultimaCancelada = campo(nota, "SITUACAO") == QLatin1String("C");
+    r.ultimaTarja = nota.FieldByName(QStringLiteral("NFE_TARJA_CANCELADA"))->AsInteger() == 1;
+}
 
 // The refusal, with the others said printed only when every one of them was.
 void avisoRecusados(const Resultado& r)
@@ -201,6 +210,7 @@ void baixaNotas(TF_eDoc& janela, db::Query& selecao, bool anuncia, Resultado& r)
     const bool nfse = janela.TabSheetNFSe->TabVisible();
     const QString cidade = nfse ? cidadeEmpresa(*janela.Manager) : QString();
     for (selecao.First(); !selecao.Eof(); selecao.Next()) {
+        lembraUltima(selecao, r);
         if (notaRecusada(selecao)) {
             InsereClausulaIn(kChaveConferencia,
                              QVariant(selecao.FieldByName(QStringLiteral("ID_NOTA_FISCAL"))->Value));
@@ -360,6 +370,7 @@ void imprimeNotas(TF_eDoc& janela, Resultado& r)
     int atual = 0;
     for (selecao.First(); !selecao.Eof(); selecao.Next()) {
         ++atual;
+        lembraUltima(selecao, r);
         const QString numero = campo(selecao, "NUMERO_DOCUMENTO");
         const bool pdf = selecao.FieldByName(QStringLiteral("IMPRIME_DOCUMENTO_PDF"))->AsInteger() != 0;
         if (notaRecusada(selecao)) {
@@ -444,6 +455,7 @@ void TF_eDoc::imprimeFacade()
     limparLog();
     try {
         Resultado r;
+        const bool notas = !paginaMDFe(*this) && !paginaCTeAtiva();
         if (paginaMDFe(*this))
             imprimeMDFe(*this, r);
         else if (paginaCTeAtiva())
@@ -451,6 +463,9 @@ void TF_eDoc::imprimeFacade()
         else
             imprimeNotas(*this, r);
         fechaImpressao(r);
+        // A cancelled note with the stripe is printed here, from key 5, with "Documento Cancelado".
+        if (notas && r.ultimaCancelada && r.ultimaTarja)
+            imprimeDanfeCancelada();
     } catch (const platform::Abort&) {
     } catch (const std::exception& e) {
         exibirLog(MensagemErro(e), Qt::red);
@@ -499,9 +514,9 @@ void semBotoes(TF_eDoc& janela, const std::function<void()>& acao)
 void previewNotas(TF_eDoc& janela, const std::function<db::Query*()>& seleciona, bool anuncia)
 {
     LimpaClausulaIn(kChaveConferencia);
+    Resultado r;
     semBotoes(janela, [&] {
         db::Query& selecao = *semVazio(seleciona());
-        Resultado r;
         if (!unidadeTributada(janela, r))
             return;
         if (anuncia)
@@ -509,6 +524,8 @@ void previewNotas(TF_eDoc& janela, const std::function<db::Query*()>& seleciona,
         baixaNotas(janela, selecao, anuncia, r);
         abre(janela, r, QStringLiteral("Danfe"), anuncia);
     });
+    // What the server did not give is shown on the local conference report.
+    janela.conferenciaNotas(!anuncia, r.ultimaCancelada, r.ultimaTarja);
 }
 
 } // namespace
@@ -562,6 +579,7 @@ void TF_eDoc::previewCTe()
         }
         abre(*this, r, QStringLiteral("Dactes"), false);
     });
+    conferenciaCTe();
 }
 
 void TF_eDoc::previewMDFe()

@@ -11,9 +11,6 @@
 namespace db {
 class Query;
 }
-namespace print {
-class Report;
-}
 namespace ui {
 class Gauge;
 class Label;
@@ -57,9 +54,6 @@ public:
     ui::Label* Label3 = nullptr; // "Gravando arquivo NFe"
     db::Query* Q_Parametros = nullptr;
     db::Query* Q_BuscaNota = nullptr;
-    db::Query* Q_Relatorio = nullptr;
-    db::Query* Q_RelatorioItens = nullptr;
-    db::Query* Q_RelatorioFatura = nullptr;
 
 private:
     QString ObservacoesNota();
@@ -70,8 +64,6 @@ private:
     void GravaCopia(qint64 chave, const QString& texto);
     // The conference print of the NF-e records of IN-list key 2; false when it has none.
     bool ImprimeConferencia();
-    void MontaRelatorio(print::Report& Relatorio, print::Report& fatura, print::Report& itens);
-    void ReabreNaNota(db::Query& consulta);
     // A new query of the window, registered under `nome`.
     db::Query* NovaConsulta(const char* nome);
 };

@@ -168,9 +168,6 @@ void TF_NFe::CriaComponentesGeracao()
     Q_Parametros = NovaConsulta("Q_Parametros");
     Q_Parametros->SQL = QString::fromUtf8(SqlParametros);
     Q_BuscaNota = NovaConsulta("Q_BuscaNota");
-    Q_Relatorio = NovaConsulta("Q_Relatorio");
-    Q_RelatorioItens = NovaConsulta("Q_RelatorioItens");
-    Q_RelatorioFatura = NovaConsulta("Q_RelatorioFatura");
 }
 
 void TF_NFe::MostraEtapa(ui::Label* etapa)

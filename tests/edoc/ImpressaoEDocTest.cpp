@@ -16,6 +16,7 @@
 #include "platform/db/Field.h"
 #include "platform/db/Param.h"
 #include "platform/db/Query.h"
+#include "platform/print/Report.h"
 #include "platform/ui/Controls.h"
 #include "platform/ui/Screenshot.h"
 
@@ -228,9 +229,12 @@ TEST_F(ImpressaoEDoc, TheCTePreviewFetchesAuthorisedAndFSDAOnesAndLeavesTheOther
     db->exec(
         u"UPDATE TARVO_FIS.CTE SET SITUACAO = 'D', FORMA_EMISSAO = 1, ID_CATEGORIA_CTE = 9901 WHERE ID_CTE = 15502"_s);
     db->exec(u"UPDATE TARVO_FIS.CTE SET SITUACAO = 'D', FORMA_EMISSAO = 5 WHERE ID_CTE = 15501"_s);
+    QStringList locais; // the local reports shown
+    janela.SaidaConferencia = [&](print::Report& r, bool) { locais << r.Title; };
     paginaCTe({15501, 15502});
     limpa();
     janela.btnPreview->Click();
+    EXPECT_EQ(locais, QStringList{u"Conhecimento de Transporte"_s});
     const auto pedidos = novos(u"cte/imprime"_s);
     ASSERT_EQ(pedidos.size(), 1u);
     EXPECT_EQ(pedidos[0].campos, (Campos{{u"ChaveNota"_s, kChaveCTe1201}, {u"url"_s, u"1"_s}}));
@@ -249,6 +253,7 @@ TEST_F(ImpressaoEDoc, TheCTePreviewFetchesAuthorisedAndFSDAOnesAndLeavesTheOther
     janela.btnPreview->Click();
     EXPECT_EQ(chave(5).toInt(), 15502);
     EXPECT_TRUE(chave(25).isNull());
+    EXPECT_EQ(locais, (QStringList{u"Conhecimento de Transporte"_s, u"Conferência de CT-e"_s}));
 }
 
 TEST_F(ImpressaoEDoc, ThePDFModeMergesTheNotesPDFsIntoOneFileAndPrintsIt)
@@ -471,15 +476,7 @@ TEST_F(ImpressaoEDoc, TheNFSeGoesByTheCompanysCityAndTheRPSInBothModes)
     ASSERT_TRUE(janela.Manager->setarParametrosEDoc(3, QVariant()));
     const QString cidade = janela.Manager->Q_Parametros->FieldByName(u"CIDADE"_s)->AsString();
     ASSERT_FALSE(cidade.isEmpty());
-    const auto pagina = [&] {
-        LimpaClausulaIn(10);
-        InsereClausulaIn(10, 18901);
-        MostraPagina(janela, janela.TabSheetNFSe);
-        janela.Q_NFSe->Close();
-        janela.Q_NFSe->ParamByName(u"id_nota_fiscal"_s)->AsInteger = 10;
-        janela.Q_NFSe->Open();
-        janela.btnSelecionarTodos->Click();
-    };
+    const auto pagina = [&] { PaginaNFSe(janela, 18901); };
     const Campos rps{{u"NomeCidade"_s, cidade},
                      {u"NumRPS"_s, u"2"_s},
                      {u"SerieRPS"_s, u"A"_s},

@@ -61,3 +61,15 @@ inline QStringList LinhasVermelhas(const QTextEdit* log)
             linhas << b.text();
     return linhas;
 }
+
+// The NFS-e page on one service note (under key 10), checked.
+inline void PaginaNFSe(TF_eDoc& janela, int id)
+{
+    LimpaClausulaIn(10);
+    InsereClausulaIn(10, id);
+    MostraPagina(janela, janela.TabSheetNFSe);
+    janela.Q_NFSe->Close();
+    janela.Q_NFSe->ParamByName(QStringLiteral("id_nota_fiscal"))->AsInteger = 10;
+    janela.Q_NFSe->Open();
+    janela.btnSelecionarTodos->Click();
+}
