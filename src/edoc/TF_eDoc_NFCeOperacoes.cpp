@@ -43,6 +43,14 @@ db::Query& noPDV(db::Query& q)
     return q;
 }
 
+// A statement of the receipt (":ID_CUPOM" bound) on the point of sale's connection.
+db::Query& doCupom(db::Query& q, const QString& sql, double idCupom)
+{
+    noPDV(q).SQL = sql;
+    q.ParamByName(QStringLiteral("ID_CUPOM"))->AsFloat = idCupom;
+    return q;
+}
+
 // The server did not confirm the cancellation: undone, and said in red with the cancel's reply.
 struct CancelamentoNaoConfirmado
 {
@@ -178,11 +186,12 @@ QString TF_eDoc::ResolverNFCe(double id_cupom, const QString& chave_Acesso, QTex
 void TF_eDoc::caixaFechadoCupom(double idCupom)
 {
     db::Query q;
-    noPDV(q).SQL = QStringLiteral("SELECT COUNT(*) FROM TARVO_PDV.FECHAMENTO F JOIN TARVO_PDV.CUPOM C "
-                                  "ON C.SEQUENCIAL_PDV = F.SEQUENCIAL_PDV "
-                                  "WHERE C.ID_CUPOM = :ID_CUPOM AND F.DATA_FECHAMENTO >= C.CRIACAO_DATA");
-    q.ParamByName(QStringLiteral("ID_CUPOM"))->AsFloat = idCupom;
-    q.Open();
+    doCupom(q,
+            QStringLiteral("SELECT COUNT(*) FROM TARVO_PDV.FECHAMENTO F JOIN TARVO_PDV.CUPOM C "
+                           "ON C.SEQUENCIAL_PDV = F.SEQUENCIAL_PDV "
+                           "WHERE C.ID_CUPOM = :ID_CUPOM AND F.DATA_FECHAMENTO >= C.CRIACAO_DATA"),
+            idCupom)
+        .Open();
     if (q.Fields(0)->AsInteger() > 0)
         throw platform::Exception(QStringLiteral("Fechamento de caixa já realizado."));
 }
@@ -191,22 +200,24 @@ void TF_eDoc::setarSituacaoNFCeCancelada(const QDateTime& data, const QString& j
                                          double idCupom)
 {
     db::Query cupom;
-    noPDV(cupom).SQL = QStringLiteral("UPDATE TARVO_PDV.CUPOM SET SITUACAO = 'C', "
-                                      "CANCELAMENTO_DATA = TO_DATE(:DATA, 'DD/MM/YYYY HH24:MI:SS'), "
-                                      "CANCELAMENTO_MOTIVO = :MOTIVO, CANCELAMENTO_USER = :USUARIO, "
-                                      "SITUACAO_WS_OFFLINE = 'P' WHERE ID_CUPOM = :ID_CUPOM");
+    doCupom(cupom,
+            QStringLiteral("UPDATE TARVO_PDV.CUPOM SET SITUACAO = 'C', "
+                           "CANCELAMENTO_DATA = TO_DATE(:DATA, 'DD/MM/YYYY HH24:MI:SS'), "
+                           "CANCELAMENTO_MOTIVO = :MOTIVO, CANCELAMENTO_USER = :USUARIO, "
+                           "SITUACAO_WS_OFFLINE = 'P' WHERE ID_CUPOM = :ID_CUPOM"),
+            idCupom);
     cupom.ParamByName(QStringLiteral("DATA"))->AsString = data.toString(QStringLiteral("dd/MM/yyyy HH:mm:ss"));
     cupom.ParamByName(QStringLiteral("MOTIVO"))->AsString = justificativa;
     cupom.ParamByName(QStringLiteral("USUARIO"))->AsString = usuario;
-    cupom.ParamByName(QStringLiteral("ID_CUPOM"))->AsFloat = idCupom;
     cupom.ExecSQL();
     // The card payments go to the card reconciliation again.
     db::Query recebimentos;
-    noPDV(recebimentos).SQL = QStringLiteral("UPDATE TARVO_PDV.CUPOM_RECEBIMENTO SET RECEBIMENTO_ENVIADO = 0 "
-                                             "WHERE ID_CUPOM = :ID_CUPOM AND EXISTS (SELECT 1 FROM TARVO_PDV.FORMA_PAGAMENTO "
-                                             "WHERE CODIGO_FORMA_PGTO_SEFAZ = '05' AND ATIVO = 1)");
-    recebimentos.ParamByName(QStringLiteral("ID_CUPOM"))->AsFloat = idCupom;
-    recebimentos.ExecSQL();
+    doCupom(recebimentos,
+            QStringLiteral("UPDATE TARVO_PDV.CUPOM_RECEBIMENTO SET RECEBIMENTO_ENVIADO = 0 "
+                           "WHERE ID_CUPOM = :ID_CUPOM AND EXISTS (SELECT 1 FROM TARVO_PDV.FORMA_PAGAMENTO "
+                           "WHERE CODIGO_FORMA_PGTO_SEFAZ = '05' AND ATIVO = 1)"),
+            idCupom)
+        .ExecSQL();
 }
 
 TRetornoManager TF_eDoc::lerRetornoCancelamentoNFCe(const QString& resposta)
@@ -262,10 +273,10 @@ void TF_eDoc::CancelarNFCe(double id_Cupom, const QString& chave_Acesso, const Q
                 if (lido.situacao != QLatin1String("C"))
                     throw CancelamentoNaoConfirmado{descricao};
                 db::Query protocolo;
-                noPDV(protocolo).SQL = QStringLiteral("UPDATE TARVO_PDV.CUPOM SET CANCELAMENTO_PROTOCOLO = :PROTOCOLO "
-                                                      "WHERE ID_CUPOM = :ID_CUPOM");
+                doCupom(protocolo,
+                        QStringLiteral("UPDATE TARVO_PDV.CUPOM SET CANCELAMENTO_PROTOCOLO = :PROTOCOLO WHERE ID_CUPOM = :ID_CUPOM"),
+                        id_Cupom);
                 protocolo.ParamByName(QStringLiteral("PROTOCOLO"))->AsString = lido.protocoloCancelamento;
-                protocolo.ParamByName(QStringLiteral("ID_CUPOM"))->AsFloat = id_Cupom;
                 try {
                     protocolo.ExecSQL();
                 } catch (const std::exception& e) {
