@@ -287,6 +287,13 @@ TEST_F(OperacoesNFCe, TheResolveRecordsTheServersAnswerOrReturnsTheReceiptToTypi
         {"handle not found", "P",
          [&] { servidor.falhaNaChave(kChave, {200, "EXCEPTION|EspdManNFCeHandleNotFoundException|Documento não encontrado"}); },
          true, false, false, "D"},
+        {"no answer to the resolve", "ENVIADA",
+         [&] {
+             FakeHttpServer::Reply desliga;
+             desliga.hangUp = true;
+             servidor.falhaNaChave(kChave, desliga);
+         },
+         true, false, false, "P"},
         {"another error", "RECEBIDA",
          [&] { servidor.falhaNaChave(kChave, {200, "EXCEPTION|EspdManNFCeException|Falha na SEFAZ"}); }, true, true, false,
          "D"},
@@ -311,7 +318,7 @@ TEST_F(OperacoesNFCe, TheResolveRecordsTheServersAnswerOrReturnsTheReceiptToTypi
         EXPECT_EQ(fita.toPlainText().contains(QStringLiteral("Somente os Cupons com a situação em: Processamento, Registrado, "
                                                              "Enviado ou Recebido podem ser resolvidos!")),
                   !c.resolve);
-        if (c.resolve) {
+        if (c.resolve && QByteArray(c.situacaoFinal) != "P") { // the server answered the resolve
             EXPECT_TRUE(fita.toPlainText().contains(QStringLiteral("Tempo de processamento Sefaz..: 00:00:")));
         }
         EXPECT_TRUE(fita.toPlainText().endsWith(QString(40, QLatin1Char('-'))));
