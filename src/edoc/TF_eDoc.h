@@ -855,6 +855,40 @@ public:
     // request has one.
     QString ImprimirNFe_NFCeManagerEdoc(const QString& ID_CUPOM, const QString& chave_acesso, TTipoEnvioNFCe TipoEnvio,
                                         const QString& TipoImpressao);
+    // A line of the receipt's log in that colour, bold unless black.
+    void linhaLogNFCe(const QString& texto, QTextEdit* fita, double idCupom, const QColor& cor = Qt::black);
+    // The fields of a receipt's consultation by key, in the order the reply is read.
+    static QString camposConsultaNFCe(TTipoEnvioNFCe TipoEnvio);
+
+    // Operations on a sent receipt, logged into mmFita (which may be null).
+    // The receipt's state at the server; nothing is recorded.
+    TRetornoManager ConsultarNFCe(double id_Cupom, const QString& chave_Acesso, QTextEdit* mmFita, TTipoEnvioNFCe TipoEnvio);
+    // A receipt stuck in processing asked again and recorded as the server then says; never raises.
+    // The server's reply to the resolve, in plain letters.
+    QString ResolverNFCe(double id_cupom, const QString& chave_Acesso, QTextEdit* mmFita, TTipoEnvioNFCe TipoEnvio);
+    // Cancels an authorised receipt in one unit of work: recorded only when the server confirms it.
+    // A failure is shown in the error box and ends in platform::Abort.
+    void CancelarNFCe(double id_Cupom, const QString& chave_Acesso, const QString& Justificativa, QTextEdit* mmFita,
+                      const QString& UserName, TTipoEnvioNFCe TipoEnvio);
+    TRetornoManager InutilizarNFCe(const QString& Serie, const QString& NotaIni, const QString& NotaFin,
+                                   const QString& motivo, bool MostrarExcecao, TTipoEnvioNFCe TipoEnvio);
+    void ImprimirNFCe(const QString& chave_acesso, QTextEdit* mmFita);
+    void PreviewNFCe(const QString& chave_acesso, QTextEdit* mmFita);
+    void EnviarEmailNFCe(double idCupom, const QString& Emails, const QString& Chave_Acesso, QTextEdit* mmFita,
+                         TTipoEnvioNFCe TipoEnvio);
+    void RecuperarXMLNFCe(const QString& chave_acesso, QTextEdit* mmFita, double id_Cupom, TTipoEnvioNFCe TipoEnvio);
+    // The database server's date and time on the point of sale's connection; fDataServidor turns
+    // any failure into its own text.
+    QDateTime fDataServidor();
+    QDateTime ServerDate();
+    TRetornoManager consultarNFCePorChave(const QString& chave, TTipoEnvioNFCe TipoEnvio, double id);
+    void setarSituacaoNFCeCancelada(const QDateTime& data, const QString& justificativa, const QString& usuario,
+                                    double idCupom);
+    // Raises when the receipt's point of sale closed its cash after the receipt was created.
+    void caixaFechadoCupom(double idCupom);
+    TRetornoManager lerRetornoCancelamentoNFCe(const QString& resposta);
+    TRetornoManager lerRetornoInutilizacaoNFCe(const QString& resposta);
+    void validarRejeicaoInutilizacao(const QString& resposta);
 
 private:
     void montaCartaFrete();

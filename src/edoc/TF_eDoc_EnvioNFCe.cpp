@@ -26,25 +26,9 @@ namespace {
 const QString kSeparador = QString(40, QLatin1Char('-'));
 const QColor kVerde(0, 128, 0);
 
-// One line of the receipt's log, in colour and bold unless black (every piece of it, when the
-// text breaks into several lines); the memo goes on in black regular.
 void linhaLog(TF_eDoc& janela, const QString& texto, QTextEdit* fita, double idCupom, const QColor& cor = Qt::black)
 {
-    const bool destaque = fita && cor != QColor(Qt::black);
-    const int inicio = fita ? fita->document()->characterCount() - 1 : 0;
-    janela.RegistrarLogNFCe(texto, fita, idCupom);
-    if (!destaque)
-        return;
-    QTextCharFormat formato;
-    formato.setForeground(cor);
-    formato.setFontWeight(QFont::Bold);
-    QTextCursor cursor(fita->document());
-    cursor.setPosition(inicio);
-    cursor.movePosition(QTextCursor::End, QTextCursor::KeepAnchor);
-    cursor.mergeCharFormat(formato);
-    fita->moveCursor(QTextCursor::End);
-    fita->setTextColor(Qt::black);
-    fita->setFontWeight(QFont::Normal);
+    janela.linhaLogNFCe(texto, fita, idCupom, cor);
 }
 
 db::Query& naConexaoPDV(db::Query& q)
@@ -151,6 +135,35 @@ QString nomeArquivoChave(const QString& chave)
 }
 
 } // namespace
+
+// One line of the receipt's log, in colour and bold unless black (every piece of it, when the
+// text breaks into several lines); the memo goes on in black regular.
+void TF_eDoc::linhaLogNFCe(const QString& texto, QTextEdit* fita, double idCupom, const QColor& cor)
+{
+    const bool destaque = fita && cor != QColor(Qt::black);
+    const int inicio = fita ? fita->document()->characterCount() - 1 : 0;
+    RegistrarLogNFCe(texto, fita, idCupom);
+    if (!destaque)
+        return;
+    QTextCharFormat formato;
+    formato.setForeground(cor);
+    formato.setFontWeight(QFont::Bold);
+    QTextCursor cursor(fita->document());
+    cursor.setPosition(inicio);
+    cursor.movePosition(QTextCursor::End, QTextCursor::KeepAnchor);
+    cursor.mergeCharFormat(formato);
+    fita->moveCursor(QTextCursor::End);
+    fita->setTextColor(Qt::black);
+    fita->setFontWeight(QFont::Normal);
+}
+
+QString TF_eDoc::camposConsultaNFCe(TTipoEnvioNFCe tipo)
+{
+    return tipo == teNFCE ? QStringLiteral("Campos=nprotenvio,chave,cstat,xmotivo,situacao,envemail,email,dtCancelamento,"
+                                           "dtAutorizacao,nnf,serie,nprotcanc,xmldestinatario&Visao=TspdNFCe&Filtro=chave=")
+                          : QStringLiteral("Campos=nprotenvio,chave,xmotivo,situacao,envemail,email,dtCancelamento,"
+                                           "dtAutorizacao,nnf,serie,nprotcanc,xmldestinatario&Visao=TspdNFe&Filtro=chave=");
+}
 
 db::Query& TF_eDoc::consultaCupomNFCe(double idCupom)
 {
@@ -291,11 +304,7 @@ void TF_eDoc::transmitirCupom(QTextEdit* fita, const TFormaEmissao& forma, TReto
         log(QStringLiteral("   Enviando arquivo..."));
         log(QStringLiteral("   Aguardando retorno da SEFAZ..."));
         const QString envio = Manager->Post(caminho + QStringLiteral("/envia"), formularioLoteTX2(lote));
-        const QString campos =
-            nfce ? QStringLiteral("&Campos=nprotenvio,chave,cstat,xmotivo,situacao,envemail,email,dtCancelamento,"
-                                  "dtAutorizacao,nnf,serie,nprotcanc,xmldestinatario&Visao=TspdNFCe&Filtro=chave=")
-                 : QStringLiteral("&Campos=nprotenvio,chave,xmotivo,situacao,envemail,email,dtCancelamento,"
-                                  "dtAutorizacao,nnf,serie,nprotcanc,xmldestinatario&Visao=TspdNFe&Filtro=chave=");
+        const QString campos = QStringLiteral("&") + camposConsultaNFCe(tipo);
         const QString consulta = Manager->Get(
             caminho + QStringLiteral("/consulta"),
             ParametrosManager().Texto(campos).Valor(chave).Texto(QStringLiteral("&Ordem=")).Valor(QStringLiteral("handle desc")));

@@ -376,6 +376,9 @@ QString FakeManagerEDoc::inutiliza(const QString& tipo, const Pedido& pedido)
     const QStringList campos = cte ? QStringList{QStringLiteral("Ano"), QStringLiteral("cnpj"), QStringLiteral("Serie"),
                                                  QStringLiteral("CTIni"), QStringLiteral("CTFin"),
                                                  QStringLiteral("Justificativa"), QStringLiteral("arquivo")}
+                       : tipo == QLatin1String("nfce")
+                           ? QStringList{QStringLiteral("CNPJ"), QStringLiteral("Ano"), QStringLiteral("Serie"),
+                                         QStringLiteral("NFIni"), QStringLiteral("NFFin"), QStringLiteral("Justificativa")}
                                    : QStringList{QStringLiteral("Grupo"), QStringLiteral("CNPJ"), QStringLiteral("Ano"),
                                                  QStringLiteral("Serie"), QStringLiteral("NFIni"), QStringLiteral("NFFin"),
                                                  QStringLiteral("Justificativa")};
@@ -405,9 +408,20 @@ QString FakeManagerEDoc::trata(const Pedido& pedido)
 
     if (operacao == QLatin1String("consulta")) {
         const QStringList campos = pedido.valor(QStringLiteral("Campos")).split(QLatin1Char(','));
-        const QString filtro = pedido.valor(QStringLiteral("Filtro"));
+        // "column=value", and further conditions after " and " (the receipts' XML asks for the
+        // authorised one only).
+        const QStringList condicoes = pedido.valor(QStringLiteral("Filtro")).split(QStringLiteral(" and "), Qt::KeepEmptyParts,
+                                                                               Qt::CaseInsensitive);
+        const QString filtro = condicoes.value(0);
         const QString coluna = filtro.section(QLatin1Char('='), 0, 0).toLower();
         const QString procurado = filtro.section(QLatin1Char('='), 1);
+        auto atende = [&](const QMap<QString, QString>& documento) {
+            for (qsizetype i = 1; i < condicoes.size(); ++i)
+                if (documento.value(nomeCampo(condicoes[i].section(QLatin1Char('='), 0, 0).trimmed())) !=
+                    condicoes[i].section(QLatin1Char('='), 1).trimmed())
+                    return false;
+            return true;
+        };
         const int limite = pedido.tem(QStringLiteral("limite")) ? pedido.valor(QStringLiteral("limite")).toInt() : -1;
         QStringList linhas;
         const QStringList chaves =
@@ -418,6 +432,8 @@ QString FakeManagerEDoc::trata(const Pedido& pedido)
             if (documento == m_documentos.cend())
                 continue;
             if (coluna != QLatin1String("lote") && documento->value(coluna.isEmpty() ? QStringLiteral("chave") : coluna) != procurado)
+                continue;
+            if (!atende(*documento))
                 continue;
             if (limite >= 0 && linhas.size() >= limite)
                 break;
@@ -438,6 +454,9 @@ QString FakeManagerEDoc::trata(const Pedido& pedido)
             m_documentos.erase(documento);
             return QStringLiteral("OK");
         }
+        const QMap<QString, QString> resolvido = m_aoResolver.value(chave);
+        for (auto it = resolvido.cbegin(); it != resolvido.cend(); ++it)
+            documento->insert(nomeCampo(it.key()), it.value());
         return linha(*documento, {QStringLiteral("nprotenvio"), QStringLiteral("chave"), QStringLiteral("cstat"),
                                   QStringLiteral("motivo"), QStringLiteral("situacao"), QStringLiteral("envemail"),
                                   QStringLiteral("email"), QStringLiteral("dtCancelamento"),
@@ -483,6 +502,12 @@ void FakeManagerEDoc::respondeAoCancelar(const QString& chave, const QMap<QStrin
     m_aoCancelar.insert(chave, campos);
 }
 
+void FakeManagerEDoc::respondeAoResolver(const QString& chave, const QMap<QString, QString>& campos)
+{
+    std::lock_guard lock(m_mutex);
+    m_aoResolver.insert(chave, campos);
+}
+
 void FakeManagerEDoc::falhaNaChave(const QString& chave, const FakeHttpServer::Reply& resposta)
 {
     std::lock_guard lock(m_mutex);
@@ -508,6 +533,9 @@ QString FakeManagerEDoc::cancela(const QString& tipo, const Pedido& pedido)
         campos.insert(nomeCampo(it.key()), it.value());
     for (auto it = campos.cbegin(); it != campos.cend(); ++it)
         documento->insert(it.key(), it.value());
+    if (tipo == QLatin1String("nfce"))
+        return campos.value(QStringLiteral("nprotcanc")) + m_delimitador + campos.value(QStringLiteral("cstat")) +
+               m_delimitador + campos.value(QStringLiteral("motivo"), QStringLiteral("Cancelamento de NFC-e homologado"));
     return QStringLiteral("135") + m_delimitador + chave + m_delimitador +
            QStringLiteral("Cancelamento de NF-e homologado");
 }

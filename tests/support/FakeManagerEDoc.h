@@ -93,9 +93,12 @@ public:
     std::vector<Pedido> pedidos(const QString& caminho) const;
 
     // A cancellation ("nfe/cancela", "nfse/cancela"; CT-e and manifests: see evento) is answered with the request's key between
-    // a code and a message. An NF-e the server knows is then cancelled: "CANCELADA", a
+    // a code and a message; a receipt's ("nfce/cancela") with "nprotcanc|cstat|motivo", and a
+    // "situacao" set here (AUTORIZADA) leaves it uncancelled. An NF-e the server knows is then cancelled: "CANCELADA", a
     // cancellation protocol and time, or the fields set here for that key.
     void respondeAoCancelar(const QString& chave, const QMap<QString, QString>& campos);
+    // The fields a document takes when resolved ("nfce/resolve", "nfe/resolve"), before its reply.
+    void respondeAoResolver(const QString& chave, const QMap<QString, QString>& campos);
     // The next request naming that key ("chaveNota") is answered with this reply as it stands.
     void falhaNaChave(const QString& chave, const FakeHttpServer::Reply& resposta);
 
@@ -166,6 +169,7 @@ private:
     QStringList m_extrasLote;
     QHash<QString, QMap<QString, QString>> m_aoCancelar;
     QHash<QString, FakeHttpServer::Reply> m_falhasNaChave;
+    QHash<QString, QMap<QString, QString>> m_aoResolver;
     std::vector<Pedido> m_pedidos;
     QHash<QByteArray, QByteArray> m_arquivos; // download path -> bytes
     // NFS-e
