@@ -1,5 +1,5 @@
 -- The branch's shipping list 7301 goes with Transportes Pantanal, which gets the list of its notes
--- by e-mail; the supermarket (customer 7001) gets the boxes of its notes in its own ";" layout.
+-- by e-mail; the supermarket (customer 7001) has its own ";" layout for the boxes of its notes.
 INSERT INTO TARVO.PROCESSO_NOTIFICACAO (ID_PROCESSO_NOTIFICACAO, DESCRICAO, REMETENTE_DEFAULT)
 VALUES (7, 'Arquivo da Expedição', 'expedicao@frigorifico.example.com');
 INSERT INTO TARVO.PROCESSO_NOTIFICACAO (ID_PROCESSO_NOTIFICACAO, DESCRICAO, REMETENTE_DEFAULT)
@@ -29,5 +29,5 @@ SELECT 7000 + L.O, 7001, L.C, L.F, L.O
         UNION ALL SELECT 4, 'NUMERO_CAIXA', 'XXXXXXXXXXXXXXX' FROM DUAL
         UNION ALL SELECT 5, 'PESO', '9990,000' FROM DUAL
         UNION ALL SELECT 6, 'CODIGO_SIF', 'XXXX' FROM DUAL) L;
-UPDATE TARVO_FIN.CLIENTE SET ENVIAR_ARQUIVO_EXPEDICAO_EMAIL = 1, ID_LAYOUT_ARQUIVO_EXP_REC = 7001
- WHERE CODIGO_CLIENTE = 7001;
+-- The supermarket's layout; it asks for the file once ENVIAR_ARQUIVO_EXPEDICAO_EMAIL is set.
+UPDATE TARVO_FIN.CLIENTE SET ID_LAYOUT_ARQUIVO_EXP_REC = 7001 WHERE CODIGO_CLIENTE = 7001;

@@ -28,6 +28,8 @@ public:
                      {{u"K"_s, chave}, {u"N"_s, nota}});
             servidor.defineDocumento(chave, {{u"situacao"_s, u"AUTORIZADA"_s}});
         }
+        // The supermarket asks for its file in its demo layout.
+        db->exec(u"UPDATE TARVO_FIN.CLIENTE SET ENVIAR_ARQUIVO_EXPEDICAO_EMAIL = 1 WHERE CODIGO_CLIENTE = 7001"_s);
         EXPECT_TRUE(janela.Manager->setarParametrosEDoc(2, QVariant()));
     }
 
