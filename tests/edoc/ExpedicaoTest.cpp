@@ -326,55 +326,35 @@ TEST_F(Expedicao, TwoNotesOfTwoOrdersNameTheirOwnOrders)
 
 TEST_F(Expedicao, RefusalsAreRedLinesAndQueueNothing)
 {
+    // The customer's layout switches, whether boxes were read out, and one change of the data.
     struct Caso
     {
         const char* nome;
-        std::function<void(Expedicao&)> prepara;
+        int ativo, expedicao, envia;
+        bool caixas;
+        QString ajuste;
         QString vermelha;
     };
     const QString problema = u"Este cliente está configurado para enviar arquivo da Expedição por e-mail e o Layout "
                              "configurado possui o campo "_s;
     const QString verifique = u" com problema de formato. Por favor, verifique o Cadastro de Layout de Arquivo "
                               "Expedição/Recepção! "_s;
+    const QString layout = u"Arquivo Expedição não enviado porque o Layout 70 parametrizado nas Preferências do Cliente 800 "_s;
     const Caso casos[] = {
-        {"inactive layout, customer not asking",
-         [](Expedicao& t) {
-             t.cliente(u"P"_s, 0, 1, 0);
-             t.caixas(9001);
-         },
-         u"Arquivo Expedição não enviado porque o Layout 70 parametrizado nas Preferências do Cliente 800 não está "
-         "Ativo."_s},
-        {"reception layout",
-         [](Expedicao& t) {
-             t.cliente(u"P"_s, 1, 0);
-             t.caixas(9001);
-         },
-         u"Arquivo Expedição não enviado porque o Layout 70 parametrizado nas Preferências do Cliente 800 não é do "
-         "tipo Expedição."_s},
-        {"no shipped data", [](Expedicao& t) { t.cliente(u"P"_s); },
+        {"inactive layout, customer not asking", 0, 1, 0, true, {}, layout + u"não está Ativo."_s},
+        {"reception layout", 1, 0, 1, true, {}, layout + u"não é do tipo Expedição."_s},
+        {"no shipped data", 1, 1, 1, false, {},
          u"Arquivo Layout Da Expedição não foi gerado, pois não existe dados de Expedição por Leitora para envio do "
          "Arquivo por E-mail!"_s},
-        {"no billing address",
-         [](Expedicao& t) {
-             t.cliente(u"P"_s);
-             t.caixas(9001);
-             t.db.exec(u"UPDATE TARVO_VEN.ENTIDADE_EMAIL SET TIPO_MAIL = 'CO' WHERE ID_ENTIDADE = 800"_s);
-         },
+        {"no billing address", 1, 1, 1, true,
+         u"UPDATE TARVO_VEN.ENTIDADE_EMAIL SET TIPO_MAIL = 'CO' WHERE ID_ENTIDADE = 800"_s,
          u"Este cliente não possui email parametrizado no cadastro de entidade, para o recebimento do documento "
          "123!"_s},
-        {"bad number format",
-         [](Expedicao& t) {
-             t.cliente(u"P"_s);
-             t.caixas(9001);
-             t.db.exec(u"UPDATE TARVO_VEN.LAYOUT_EXP_REC_CAMPOS SET FORMATO = '9X9' WHERE CAMPO = 'PESO'"_s);
-         },
+        {"bad number format", 1, 1, 1, true,
+         u"UPDATE TARVO_VEN.LAYOUT_EXP_REC_CAMPOS SET FORMATO = '9X9' WHERE CAMPO = 'PESO'"_s,
          problema + u"2 - Peso Líquido"_s + verifique},
-        {"missing auto text",
-         [](Expedicao& t) {
-             t.cliente(u"P"_s);
-             t.caixas(9001);
-             t.db.exec(u"UPDATE TARVO.AUTO_TEXTO SET ID_PROCESSO_NOTIFICACAO = 3 WHERE ID_AUTO_TEXTO = 60"_s);
-         },
+        {"missing auto text", 1, 1, 1, true,
+         u"UPDATE TARVO.AUTO_TEXTO SET ID_PROCESSO_NOTIFICACAO = 3 WHERE ID_AUTO_TEXTO = 60"_s,
          u"Não foi possível enviar o arquivo da Expedição por E-mail, porque o Auto Texto não foi configurado! Por "
          "favor, verifique os Parâmetros Comerciais, aba Faturamento / Arquivo Expedição!"_s},
     };
@@ -389,7 +369,11 @@ TEST_F(Expedicao, RefusalsAreRedLinesAndQueueNothing)
         db.exec(u"DELETE FROM TARVO.AUTO_TEXTO WHERE ID_AUTO_TEXTO = 60"_s);
         nota(9001, 1);
         campos({{u"NUMERO_CAIXA"_s, u"XXXXX"_s}, {u"PESO"_s, u"9990,00"_s}});
-        c.prepara(*this);
+        cliente(u"P"_s, c.ativo, c.expedicao, c.envia);
+        if (c.caixas)
+            caixas(9001);
+        if (!c.ajuste.isEmpty())
+            db.exec(c.ajuste);
         janela.RichProgresso->clear();
         janela.enviaArquivoExpedicao(selecao({9001}));
         const QStringList linhas = vermelhas();
