@@ -446,6 +446,7 @@ void TF_eDoc::montaOperacoes()
         b->SetBounds(3, topo, 24, 24);
         topo += 28;
     }
+    btnExportarExcel->OnClick = [this] { btnExportaRomaneioExcelClick(); };
 
     Panel1 = new ui::Panel(this, QStringLiteral("Panel1"));
     Panel1->SetAlign(ui::Align::alBottom);

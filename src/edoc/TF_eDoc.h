@@ -350,6 +350,29 @@ public:
     // The bank slips of the selected notes e-mailed again; the slip window's re-send joins here.
     void reenviarEmailBoletos(db::Query& selecao);
 
+    // After "Envia" and "Reenvia Email" on the shipping-list page: the carriers' e-mails listing
+    // their lists' authorised notes, then each asking customer's expedition file. Both only queue
+    // notifications; every problem goes to the log and the next list, note or address goes on.
+    void EnviarEmailTransportadora(db::Query& selecao);
+    void enviaArquivoExpedicao(db::Query& selecao);
+    // The layout's fields (CAMPO, DESCRICAO, FORMATO in position order) of one note's file.
+    void geraArquivoExpedicao(db::Query& campos, const QString& numeroDocumento, double codigoEmpresa,
+                              const QString& nomeDestinatario, int idLayout, double idNotaFiscal,
+                              double idEntidade);
+    QString retornaFormatoLayout(int idLayout);
+    void gravaArquivoLayout(db::Query& dados, const QString& tipo, int idLayout, const QString& arquivo);
+    QString formataNumeroLayout(const QString& formato, const QVariant& numero);
+    QString formataDataLayout(const QString& dataHora, const QString& formato);
+    QString completaTextoLayout(const QString& formato, const QVariant& valor);
+    // The file and its notification together, or neither.
+    void insereNotificacaoExpedicao(const QString& arquivo, const QString& email, double codigoEmpresa,
+                                    const QString& numeroDocumento, const QString& idNotaFiscal);
+    void btnExportaRomaneioExcelClick();
+    // Both steps over the NF-e selection, when the shipping-list tab shows.
+    void expedicaoDoRomaneio();
+    int FcontrolaExibicaoMSGExpedicao = 0;
+    bool vExisteAutoTexto = false;
+
     // Entry point: the NF-e of the shipping lists under IN-list key 14, which is cleared at the end;
     // nothing is shown when they have none.
     void gerenciarRomaneio();

@@ -95,7 +95,10 @@ void TF_eDoc::btnEnviaClick()
     acaoDoBotao(
         QStringLiteral(
             "Atenção! \"Não poder ser efetuado o Envio do Documento Fiscal\"! Processo sem Controle."),
-        [this] { enviarFacade(); });
+        [this] {
+            enviarFacade();
+            expedicaoDoRomaneio();
+        });
 }
 
 void TF_eDoc::btnResolveClick()

@@ -137,6 +137,7 @@ void TF_eDoc::btnReenviaEmailClick()
     reenviarEmailFacade();
     // On the shipping-list page the carrier's e-mail and the customers' expedition files of the
     // selection follow here.
+    expedicaoDoRomaneio();
 }
 
 void TF_eDoc::reenviarEmailFacade()
