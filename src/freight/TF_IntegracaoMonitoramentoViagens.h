@@ -101,14 +101,17 @@ public:
     // The failure record's row, as a button handler writes it (kind 0, the list as key).
     void GravaLogFalha();
 
-    // While the e-document manager shows, progress lines go to its log through this.
-    static std::function<bool(const QString&, const QColor&)>& logDoGerenciador();
+    // Set by the e-document manager that drives the window: while it shows, progress lines go
+    // to its own log (true when it took the line).
+    std::function<bool(const QString&, const QColor&)> logDoGerenciador;
 
 private:
     // Configuration checks of a call (user and password, then the resource row).
     // `ambas`: the resource check runs even after the login one failed (authentication).
     bool verificaConfiguracao(const ParametrosIntegracao& p, double AIdAPI, const QString& ARecurso, bool ambas);
     void resetaCliente();
+    // Binds the window's company and list and opens the query.
+    void abreDaLista(db::Query& q) const;
     void falha(int status, const QString& recurso, const QString& envio, const QString& identificador,
                const QString& linha);
     QString mascara(const QString& texto) const;

@@ -50,12 +50,6 @@ QColor preto()
 
 } // namespace
 
-std::function<bool(const QString&, const QColor&)>& TF_IntegracaoMonitoramentoViagens::logDoGerenciador()
-{
-    static std::function<bool(const QString&, const QColor&)> log;
-    return log;
-}
-
 TF_IntegracaoMonitoramentoViagens::ParametrosIntegracao
 TF_IntegracaoMonitoramentoViagens::Q_ParametrosIntegracao(double AIdAPI, const QString& ARecurso) const
 {
@@ -85,7 +79,7 @@ TF_IntegracaoMonitoramentoViagens::Q_ParametrosIntegracao(double AIdAPI, const Q
 
 void TF_IntegracaoMonitoramentoViagens::exibirLog(const QString& texto, const QColor& cor)
 {
-    if (auto& gerenciador = logDoGerenciador(); gerenciador && gerenciador(texto, cor))
+    if (logDoGerenciador && logDoGerenciador(texto, cor))
         return;
     QTextCharFormat formato;
     formato.setForeground(cor);
@@ -376,6 +370,13 @@ bool TF_IntegracaoMonitoramentoViagens::Autenticacao(double AIdAPI, const QStrin
     return resultado;
 }
 
+void TF_IntegracaoMonitoramentoViagens::abreDaLista(db::Query& q) const
+{
+    q.ParamByName(QStringLiteral("CODIGO_EMPRESA"))->AsInteger = vCodigoEmpresa;
+    q.ParamByName(QStringLiteral("SEQUENCIAL_ROMANEIO"))->AsFloat = vSequencialRomaneio;
+    q.Open();
+}
+
 bool TF_IntegracaoMonitoramentoViagens::ValidaParametrizacao(double, const QString& AIntegracao)
 {
     db::Query status;
@@ -383,9 +384,7 @@ bool TF_IntegracaoMonitoramentoViagens::ValidaParametrizacao(double, const QStri
   FROM TARVO_VEN.ROMANEIO R
  WHERE R.CODIGO_EMPRESA = :CODIGO_EMPRESA
    AND R.SEQUENCIAL_ROMANEIO = :SEQUENCIAL_ROMANEIO)");
-    status.ParamByName(QStringLiteral("CODIGO_EMPRESA"))->AsInteger = vCodigoEmpresa;
-    status.ParamByName(QStringLiteral("SEQUENCIAL_ROMANEIO"))->AsFloat = vSequencialRomaneio;
-    status.Open();
+    abreDaLista(status);
     // Null (and the SOAP service's letters) read as 0, not sent.
     const int estado = status.IsEmpty() ? 0 : coluna(status, "STATUS_MONITORAMENTO").toInt();
 
@@ -447,9 +446,7 @@ bool TF_IntegracaoMonitoramentoViagens::ValidaParametrizacao(double, const QStri
    AND P.SEQUENCIAL_ROMANEIO = :SEQUENCIAL_ROMANEIO
    AND P.ROTA_MONITORAMENTO_ID IS NULL
  ORDER BY P.SEQUENCIAL_PEDIDO)");
-        semRota.ParamByName(QStringLiteral("CODIGO_EMPRESA"))->AsInteger = vCodigoEmpresa;
-        semRota.ParamByName(QStringLiteral("SEQUENCIAL_ROMANEIO"))->AsFloat = vSequencialRomaneio;
-        semRota.Open();
+        abreDaLista(semRota);
         const QString validaRota = QStringLiteral("Validação Romaneio");
         if (!semRota.IsEmpty())
             recusa(validaRota, QStringLiteral("Pedido sem id de monitoramento"),
@@ -462,9 +459,7 @@ bool TF_IntegracaoMonitoramentoViagens::ValidaParametrizacao(double, const QStri
   FROM TARVO_VEN.PEDIDO P
  WHERE P.CODIGO_EMPRESA = :CODIGO_EMPRESA
    AND P.SEQUENCIAL_ROMANEIO = :SEQUENCIAL_ROMANEIO)");
-            poi.ParamByName(QStringLiteral("CODIGO_EMPRESA"))->AsInteger = vCodigoEmpresa;
-            poi.ParamByName(QStringLiteral("SEQUENCIAL_ROMANEIO"))->AsFloat = vSequencialRomaneio;
-            poi.Open();
+            abreDaLista(poi);
             // The message names the list's first order, so the user knows where to look.
             if (poi.FieldByName(QStringLiteral("COM_POI"))->AsInteger() == 0)
                 recusa(validaRota, QStringLiteral("Pedido sem poi de monitoramento"),

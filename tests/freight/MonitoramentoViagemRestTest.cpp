@@ -11,6 +11,8 @@
 #include <gtest/gtest.h>
 
 #include <QDateTime>
+#include <QTextBlock>
+#include <QTextDocument>
 
 namespace {
 
@@ -508,6 +510,29 @@ TEST_F(MonitoramentoViagemRest, NoRecordedTextHoldsThePasswordOrTheToken)
         EXPECT_FALSE(t.contains(kSenha)) << t.toStdString();
     }
     EXPECT_TRUE(logs()[0].envio.contains(QLatin1String("\"userCode\":\"frigo\"")));
+}
+
+TEST_F(MonitoramentoViagemRest, ProgressLinesGoToTheMemoOrToTheManagersLog)
+{
+    prepara(Servico::Pathfind, QStringLiteral("P"));
+    janela->exibirLog(QStringLiteral("Integração Monitoramento de Viagens.."));
+    janela->exibirLog(QStringLiteral("Falhou"), Qt::red);
+    EXPECT_EQ(memo(), QStringLiteral("Integração Monitoramento de Viagens..\n\nFalhou\n"));
+    const QTextDocument* doc = janela->memoRetorno->document();
+    const QTextCharFormat preto = doc->findBlockByNumber(0).begin().fragment().charFormat();
+    const QTextCharFormat vermelho = doc->findBlockByNumber(2).begin().fragment().charFormat();
+    EXPECT_EQ(preto.fontWeight(), QFont::Normal);
+    EXPECT_EQ(vermelho.fontWeight(), QFont::Bold);
+    EXPECT_EQ(vermelho.foreground().color(), QColor(Qt::red));
+
+    QStringList gerenciador;
+    janela->logDoGerenciador = [&gerenciador](const QString& texto, const QColor&) {
+        gerenciador << texto;
+        return true;
+    };
+    janela->exibirLog(QStringLiteral("No gerenciador"));
+    EXPECT_EQ(gerenciador, QStringList{QStringLiteral("No gerenciador")});
+    EXPECT_FALSE(memo().contains(QStringLiteral("No gerenciador")));
 }
 
 } // namespace
