@@ -248,6 +248,12 @@ void TF_eDoc::enviarMonitoramentoViagem()
         try {
             exibirLog(QStringLiteral(" "));
             auto* integracao = ui::CreateForm(F_IntegracaoMonitoramentoViagens, this);
+            integracao->logDoGerenciador = [this](const QString& texto, const QColor& cor) {
+                if (!isVisible())
+                    return false;
+                exibirLog(texto, cor);
+                return true;
+            };
             integracao->vCodigoEmpresa = empresa;
             integracao->vSequencialRomaneio = static_cast<double>(romaneio);
             integracao->FormShow();

@@ -27,7 +27,8 @@ TF_IntegracaoMonitoramentoViagens::TF_IntegracaoMonitoramentoViagens(QWidget* ow
     Q_Parametros->setObjectName(QStringLiteral("Q_Parametros"));
     Q_Parametros->SQL = QStringLiteral(
         R"(SELECT P.CODIGO_EMPRESA, NVL(P.UTILIZA_MONITORAMENTO_VIAGEM, 0) AS UTILIZA_MONITORAMENTO_VIAGEM,
-       P.LAYOUT_INTEGRACAO
+       P.LAYOUT_INTEGRACAO, P.ID_API_CARGA_PATHFIND, P.ID_API_CARGA_TRAFEGUS, P.ID_API_RAVEX,
+       P.CODIGO_PGR_PADRAO
   FROM TARVO_VEN.PARAMETROS P
  WHERE P.CODIGO_EMPRESA = :CODIGO_EMPRESA)");
     Q_Romaneio = new db::Query(this);
@@ -45,6 +46,13 @@ void TF_IntegracaoMonitoramentoViagens::FormShow()
     Q_Parametros->Close();
     Q_Parametros->ParamByName(QStringLiteral("CODIGO_EMPRESA"))->AsInteger = vCodigoEmpresa;
     Q_Parametros->Open();
+    vIntegracao = Q_Parametros->FieldByName(QStringLiteral("LAYOUT_INTEGRACAO"))->AsString().trimmed();
+    const char* coluna = vIntegracao == QLatin1String("P")   ? "ID_API_CARGA_PATHFIND"
+                         : vIntegracao == QLatin1String("T") ? "ID_API_CARGA_TRAFEGUS"
+                         : vIntegracao == QLatin1String("X") ? "ID_API_RAVEX"
+                                                             : nullptr;
+    if (coluna)
+        vIdApi = Q_Parametros->FieldByName(QLatin1String(coluna))->AsInteger();
     Q_Romaneio->Close();
     Q_Romaneio->ParamByName(QStringLiteral("SEQUENCIAL_ROMANEIO"))->AsFloat = vSequencialRomaneio;
     Q_Romaneio->Open();
