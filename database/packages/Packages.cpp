@@ -43,6 +43,7 @@ void RegisterAll(db::sqlite::PackageRegistry& registry)
     RegisterDevolucaoPedido(registry);
     RegisterSituacaoFornecedor(registry);
     RegisterNossoNumero(registry);
+    RegisterSupplierPay(registry);
     RegisterTituloComplementar(registry);
     RegisterMapaIncentivoPrecoce(registry);
     RegisterNotaSaida(registry);

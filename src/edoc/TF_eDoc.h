@@ -669,6 +669,22 @@ public:
     void enviarMonitoramentoViagem();
     void BtnMonitoramentoClick();
     void CancelaFaturamentoSupplierPay(double id_nota_fiscal);
+
+    // Supplier Pay financing of the selected invoices (IN-list key 1) of customers with credit
+    // analysis form 2. The revalidation raises and stops the send; billing and slips log in red
+    // and go on with the next invoice.
+    db::Query* Q_SupplierPayClientes = nullptr;
+    db::Query* Q_SupplierPayPreAutorizacao = nullptr;
+    db::Query* Q_SupplierPayFaturamento = nullptr;
+    db::Query* Q_SupplierPayBoletos = nullptr;
+    db::Query* Q_SupplierPayCancelamento = nullptr;
+    db::Query* Q_SupplierNotaCancelamento = nullptr;
+    void montaSupplierPay();
+    void ValidaPreAutorizacaoSupplierPay();
+    void EnviaFaturamentoSupplierPay();
+    void SolicitaBoletosSupplierPay();
+    // The invoices of the selection in Supplier Pay for that filter (0 all, 1 the authorised ones).
+    void abreSupplierPayClientes(int filtrarAutorizada);
     // "1" when a selected note is an outgoing one, else "0".
     QString vTipoDocumentoCancelamento = QStringLiteral("0");
     // The message of the last cancellation reply, for the log.
