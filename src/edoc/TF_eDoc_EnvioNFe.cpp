@@ -191,12 +191,13 @@ void TF_eDoc::enviarNFeFacade(db::Query& selecao)
             ValidaPreAutorizacaoSupplierPay();
         TRetornoManager retorno;
         enviarLoteNFe(selecao, retorno);
-        // Then the card capture and the slips of the sent notes.
+        // Then the card capture.
         if (TabSheetRomaneio->TabVisible()) {
             EnviaFaturamentoSupplierPay();
             SolicitaBoletosSupplierPay();
         }
         exibirLog(QString());
+        GeraBoletosNotas(selecao);
         remarcarNFe(selecao);
         monitoramentoAposEnvio();
     } catch (const platform::Abort&) {

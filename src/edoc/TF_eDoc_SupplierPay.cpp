@@ -77,6 +77,7 @@ void TF_eDoc::montaSupplierPay()
     Q_SupplierPayFaturamento = passo("Q_SupplierPayFaturamento", "enviarfaturamento");
     Q_SupplierPayBoletos = passo("Q_SupplierPayBoletos", "solicitarboletos");
     Q_SupplierPayCancelamento = passo("Q_SupplierPayCancelamento", "cancelarfaturamento");
+    montaBoletosNotas();
 }
 
 void TF_eDoc::abreSupplierPayClientes(int filtrarAutorizada)
