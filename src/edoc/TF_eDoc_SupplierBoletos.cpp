@@ -12,6 +12,7 @@
 #include "platform/db/Field.h"
 #include "platform/db/Query.h"
 #include "platform/ui/Controls.h"
+#include "platform/ui/Form.h"
 
 #include <QDateTime>
 #include <QThread>
@@ -157,14 +158,15 @@ void TF_eDoc::gerarBoletosAutorizadas(db::Query& notas, int operacao)
             }
         if (tipo == QLatin1String("SM") && haNotas) {
             Q_Documentos_Financeiros->First();
-            F_eDocImpressaoBoleto = new TF_eDocImpressaoBoleto(this);
+            ui::CreateForm(F_eDocImpressaoBoleto, this);
             struct Libera
             {
                 ~Libera()
                 {
                     LimpaClausulaIn(7);
                     LimpaClausulaIn(9);
-                    delete F_eDocImpressaoBoleto.data();
+                    if (F_eDocImpressaoBoleto)
+                        F_eDocImpressaoBoleto->Free();
                 }
             } libera;
             F_eDocImpressaoBoleto->Empresa =

@@ -218,3 +218,22 @@ TEST_F(SupplierBoletos, DeadSlowAndGarbageServicesLogTheCauseAndRegisterNothing)
     else
         qputenv("TARVO_HTTP_TIMEOUT", timeout);
 }
+
+TEST_F(SupplierBoletos, OwnGenerationSlipsTheAuthorisedNotesOfTheListOnly)
+{
+    remessa(QVariant());
+    db.exec(u"UPDATE TARVO_NFE.NOTA_FISCAL SET SITUACAO = 'P' WHERE ID_NOTA_FISCAL = 7632"_s);
+    janela.Q_Romaneio->Close();
+    janela.Q_Romaneio->Open();
+    janela.GeraBoletosNotas(*janela.Q_Romaneio);
+    EXPECT_TRUE(log().contains(u"Iniciando geração e envio dos Boletos..."_s)) << log().toStdString();
+    EXPECT_TRUE(log().contains(u"Geração dos Boletos Concluída..."_s)) << log().toStdString();
+    const QStringList boletos = colunaTitulos("LINHA_DIGITAVEL_BOLETO");
+    EXPECT_NE(boletos.at(0), u"-"_s);
+    EXPECT_NE(boletos.at(1), u"-"_s);
+    // Note 7632 is still in processing: its titles get no slip.
+    EXPECT_EQ(boletos.mid(2), (QStringList{u"-"_s, u"-"_s}));
+    EXPECT_TRUE(chave(7).isEmpty());
+    EXPECT_TRUE(chave(9).isEmpty());
+    EXPECT_TRUE(servico.Registros().isEmpty());
+}
