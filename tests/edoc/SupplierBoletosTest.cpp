@@ -115,8 +115,22 @@ TEST_F(SupplierBoletos, TheRemittanceTypeIsTheFirstTitlesAccountsAndSmWithoutOne
         EXPECT_TRUE(chave(10).isEmpty());
         EXPECT_EQ(janela.Q_ParametrosPlugBoleto->RecordCount(), 4);
     }
-    // A list without titles.
+    // The NF-e page selects the titles of its current invoice: key 10, key 9 left alone.
     remessa(u"PM"_s);
+    janela.TabSheetRomaneio->SetTabVisible(false);
+    janela.TabSheetNFe->SetTabVisible(true);
+    LimpaClausulaIn(9);
+    janela.Q_NFe->Close();
+    janela.Q_NFe->ParamByName(u"id_nota_fiscal"_s)->Value = 7632;
+    janela.Q_NFe->Open();
+    EXPECT_EQ(janela.TipoRemessaBoletos(), u"PM"_s);
+    EXPECT_EQ(chave(10), (QStringList{u"7643"_s, u"7644"_s}));
+    EXPECT_TRUE(chave(9).isEmpty());
+    EXPECT_EQ(janela.Q_ParametrosPlugBoleto->RecordCount(), 2);
+    janela.TabSheetNFe->SetTabVisible(false);
+    janela.TabSheetRomaneio->SetTabVisible(true);
+
+    // A list without titles.
     LimpaClausulaIn(14);
     janela.Q_Romaneio->Close();
     janela.Q_Romaneio->Open();
