@@ -45,6 +45,7 @@ void RegisterAll(db::sqlite::PackageRegistry& registry)
     RegisterDevolucaoPedido(registry);
     RegisterSituacaoFornecedor(registry);
     RegisterNossoNumero(registry);
+    RegisterSupplierPay(registry);
     RegisterTituloComplementar(registry);
     RegisterMapaIncentivoPrecoce(registry);
     RegisterNotaSaida(registry);

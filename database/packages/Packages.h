@@ -64,5 +64,6 @@ void RegisterCliente(db::sqlite::PackageRegistry& registry);  // TARVO_FIN.PKG_C
 void RegisterTabelaPreco(db::sqlite::PackageRegistry& registry);  // TARVO_VEN.PKG_TABELA_PRECO, NOTAS_PEDIDO
 void RegisterEmissaoReceituario(db::sqlite::PackageRegistry& registry);  // TARVO_AGR.PKG_EMISSAO_RECEITUARIO
 void RegisterFreteCtrc(db::sqlite::PackageRegistry& registry);  // TARVO_PEC.PKG_FRETE_CTRC, GERAR_NUMERO_CTE, DESCRICAO_EQUIPAMENTO
+void RegisterSupplierPay(db::sqlite::PackageRegistry& registry);  // TARVO_VEN.PKG_SUPPLIER_PAY
 
 } // namespace database::packages

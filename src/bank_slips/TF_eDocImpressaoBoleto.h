@@ -11,6 +11,7 @@
 #include <QPointer>
 #include <QString>
 #include <QStringList>
+#include <QVariant>
 #include <functional>
 #include <memory>
 
@@ -139,6 +140,9 @@ QString SqlParametrosPlugBoleto(bool somenteCobranca);
 // The slip observation of the account :SEQUENCIAL_CONTA_CORRENTE when it uses its own, else
 // that of the bank :BANCO.
 QString SqlObsBanco();
+// The same slip data for the open collection titles under IN-list key 10 (section
+// "CRITERIO-00") or of the notes under key 9 ("CRITERIO-01"), both sections left on.
+QString SqlParametrosPlugBoletoLista();
 // A collection instruction's numeric complement (the SQL column `coluna`) as the instruction
 // window writes it, "1.234,56": thousands dots dropped, the decimal comma read as the point; one
 // without a comma ("150.50", "20") is read with the dot as its decimal point.
@@ -157,3 +161,5 @@ QString SqlSolicitaPlugBoleto();
 // The remittance type of the title's own bank account ("PM" and "PA" register through the
 // service); empty when the title has no account.
 QString TipoRemessaTitulo(double sequencialTituloReceber);
+// The remittance type of a bank account; empty without the account or its type.
+QString TipoRemessaConta(const QVariant& sequencialContaCorrente);

@@ -144,12 +144,13 @@ const char* const kOrigemNota = R"(  JOIN TARVO_FIN.CLIENTE CLI ON CLI.CODIGO_CL
 
 // The generator's two selections (by title, key 10; by invoice, key 9) and the registration
 // service's slip data of one title, with or without the collection-species condition.
-enum class Selecao { Titulo, Nota, PlugBoleto, PlugBoletoCobranca };
+enum class Selecao { Titulo, Nota, PlugBoleto, PlugBoletoCobranca, PlugBoletoLista };
 
 QString TextoSelecao(Selecao selecao)
 {
     const bool porNota = selecao == Selecao::Nota;
-    const bool plug = selecao == Selecao::PlugBoleto || selecao == Selecao::PlugBoletoCobranca;
+    const bool lista = selecao == Selecao::PlugBoletoLista;
+    const bool plug = selecao == Selecao::PlugBoleto || selecao == Selecao::PlugBoletoCobranca || lista;
     QString colunas = QString::fromUtf8(kColunas);
     const QString cobrancaTitulo =
         QStringLiteral("LENGTH(TRIM(CLI.ENDERECO_COBRANCA || ' ' || CLI.NUMERO_COBRANCA)) > 0");
@@ -210,9 +211,10 @@ QString TextoSelecao(Selecao selecao)
     texto.replace(QStringLiteral("%ORIGEM%"), QString::fromUtf8(porNota ? kOrigemNota : kOrigemTitulo));
     texto.replace(QStringLiteral("%JUNCOES%"), juncoes);
     texto.replace(QStringLiteral("%TITULO%"),
-                  plug ? QStringLiteral("   AND T.SEQUENCIAL_TITULO_RECEBER = :TITULO_RECEBER\n")
-                       : QString());
-    if (plug)
+                  plug && !lista ? QStringLiteral("   AND T.SEQUENCIAL_TITULO_RECEBER = :TITULO_RECEBER\n")
+                                 : QString());
+    // A list keeps both sections for its caller to switch.
+    if (plug && !lista)
         texto = AtivaSecaoTexto(texto, {QStringLiteral("CRITERIO-00"), QStringLiteral("CRITERIO-01")}, false);
     return texto;
 }
@@ -227,6 +229,11 @@ QString Primeiros70(const QString& texto)
 QString SqlParametrosPlugBoleto(bool somenteCobranca)
 {
     return TextoSelecao(somenteCobranca ? Selecao::PlugBoletoCobranca : Selecao::PlugBoleto);
+}
+
+QString SqlParametrosPlugBoletoLista()
+{
+    return TextoSelecao(Selecao::PlugBoletoLista);
 }
 
 QString SqlObsBanco()
@@ -303,16 +310,23 @@ QString SqlSolicitaPlugBoleto()
  WHERE SEQUENCIAL_TITULO_RECEBER = :TITULO_RECEBER)");
 }
 
-QString TipoRemessaTitulo(double sequencialTituloReceber)
+QString TipoRemessaConta(const QVariant& sequencialContaCorrente)
 {
     db::Query q;
-    q.SQL = QStringLiteral(R"(SELECT C.TIPO_REMESSA
-  FROM TARVO_FIN.TITULO_RECEBER T
-  JOIN TARVO_FIN.CONTA_CORRENTE C ON C.SEQUENCIAL_CONTA_CORRENTE = T.SEQUENCIAL_CONTA_CORRENTE
- WHERE T.SEQUENCIAL_TITULO_RECEBER = :T)");
-    q.ParamByName(QStringLiteral("T"))->Value = sequencialTituloReceber;
+    q.SQL = QStringLiteral(
+        "SELECT C.TIPO_REMESSA FROM TARVO_FIN.CONTA_CORRENTE C WHERE C.SEQUENCIAL_CONTA_CORRENTE = :C");
+    q.ParamByName(QStringLiteral("C"))->Value = sequencialContaCorrente;
     q.Open();
     return q.IsEmpty() ? QString() : QString(q.Fields(0)->AsString());
+}
+
+QString TipoRemessaTitulo(double sequencialTituloReceber)
+{
+    const auto conta = ConsultaComParametros(
+        QStringLiteral("SELECT SEQUENCIAL_CONTA_CORRENTE FROM TARVO_FIN.TITULO_RECEBER "
+                       "WHERE SEQUENCIAL_TITULO_RECEBER = :T"),
+        {{QStringLiteral("T"), sequencialTituloReceber}});
+    return conta->IsEmpty() || conta->Fields(0)->IsNull() ? QString() : TipoRemessaConta(conta->Fields(0)->Value());
 }
 
 QStringList LinhasInstrucaoBoleto(const QString& observacao, const QStringList& instrucoes)

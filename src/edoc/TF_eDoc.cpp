@@ -200,6 +200,7 @@ TF_eDoc::TF_eDoc(QWidget* owner) : TF_Single_Form5(owner)
     montaPaginaMDFe();
     montaModos();
     montaMonitoramento();
+    montaSupplierPay();
 
     Q_UsuarioPreferencias = new db::Query(this);
     Q_UsuarioPreferencias->setObjectName(QStringLiteral("Q_UsuarioPreferencias"));

@@ -724,6 +724,42 @@ public:
     void enviarMonitoramentoViagem();
     void BtnMonitoramentoClick();
     void CancelaFaturamentoSupplierPay(double id_nota_fiscal);
+
+    // Supplier Pay financing of the selected invoices (IN-list key 1) of customers with credit
+    // analysis form 2. The revalidation raises and stops the send; billing and slips log in red
+    // and go on with the next invoice.
+    db::Query* Q_SupplierPayClientes = nullptr;
+    db::Query* Q_SupplierPayPreAutorizacao = nullptr;
+    db::Query* Q_SupplierPayFaturamento = nullptr;
+    db::Query* Q_SupplierPayBoletos = nullptr;
+    db::Query* Q_SupplierPayCancelamento = nullptr;
+    db::Query* Q_SupplierNotaCancelamento = nullptr;
+    void montaSupplierPay();
+    void ValidaPreAutorizacaoSupplierPay();
+    void EnviaFaturamentoSupplierPay();
+    void SolicitaBoletosSupplierPay();
+    // The invoices of the selection in Supplier Pay for that filter (0 all, 1 the authorised ones).
+    void abreSupplierPayClientes(int filtrarAutorizada);
+
+    // The bank slips of the issued invoices, as the account of the first title asks: "SM" the
+    // slip window's own generation, "PM" or "PA" the registration service.
+    db::Query* Q_NotasPlugBoleto = nullptr;
+    db::Query* Q_NotaSaidaPlugBoleto = nullptr;
+    db::Query* Q_ParametrosPlugBoleto = nullptr;
+    db::Query* Q_Obs_Bancos = nullptr;
+    db::Query* Q_SolicitaPlugBoleto = nullptr;
+    db::Query* Q_Documentos_Financeiros = nullptr;
+    QString vSQLParametrosPlugBoleto; // the designed text, restored before every reopening
+    void montaBoletosNotas();
+    QString TipoRemessaBoletos();
+    // Reopens the notes source of the page showing and the slip data of its titles.
+    void abreParametrosPlugBoleto();
+    void GeraBoletosNotas(db::Query& notas);
+    // operacao: a TOperacaoBoleto of the slip window.
+    void gerarBoletosAutorizadas(db::Query& notas, int operacao);
+    void IncluiBoletosPlugBoleto();
+    // The registration's pause between the titles sent and their state asked, in ms.
+    int vPausaPlugBoletoMs = 150;
     // "1" when a selected note is an outgoing one, else "0".
     QString vTipoDocumentoCancelamento = QStringLiteral("0");
     // The message of the last cancellation reply, for the log.

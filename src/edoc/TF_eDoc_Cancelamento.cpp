@@ -458,7 +458,3 @@ void TF_eDoc::habilitaControlesImpressao(bool habilitar, bool habilitarCasoExcep
     btnFormulario->SetEnabled(habilitar && PageControl1->ActivePage() == TabSheetRomaneio);
 }
 
-void TF_eDoc::CancelaFaturamentoSupplierPay(double)
-{
-    // The Supplier Pay's cancellation comes with its own integration.
-}

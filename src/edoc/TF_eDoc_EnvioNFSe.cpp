@@ -195,8 +195,7 @@ void TF_eDoc::atualizarStatusNFSe()
 
 void TF_eDoc::gerarBoletosNFSe(db::Query& selecao)
 {
-    // The slips of service invoices are issued by the slip step of the sent notes.
-    (void)selecao;
+    GeraBoletosNotas(selecao);
 }
 
 void TF_eDoc::informarChaveNFSe(const QString& rps)

@@ -189,11 +189,18 @@ void TF_eDoc::enviarNFeFacade(db::Query& selecao)
         return;
     try {
         limparLog();
-        // The Supplier Pay pre-authorisation and the card check of the shipping-list page join here.
+        // The card check of the shipping-list page joins the pre-authorisation here.
+        if (TabSheetRomaneio->TabVisible())
+            ValidaPreAutorizacaoSupplierPay();
         TRetornoManager retorno;
         enviarLoteNFe(selecao, retorno);
-        // Then the Supplier Pay billing, the card capture and the slips of the sent notes.
+        // Then the card capture.
+        if (TabSheetRomaneio->TabVisible()) {
+            EnviaFaturamentoSupplierPay();
+            SolicitaBoletosSupplierPay();
+        }
         exibirLog(QString());
+        GeraBoletosNotas(selecao);
         remarcarNFe(selecao);
         monitoramentoAposEnvio();
     } catch (const platform::Abort&) {
@@ -480,7 +487,11 @@ void TF_eDoc::resolverNFeFacade(db::Query& notas)
             }
         });
         remarcarNFe(notas);
-        // The Supplier Pay billing and cancellation requests and the card capture join here.
+        EnviaFaturamentoSupplierPay();
+        SolicitaBoletosSupplierPay();
+        // The card capture joins here.
+        for (notas.First(); !notas.Eof(); notas.Next())
+            CancelaFaturamentoSupplierPay(idDe(notas));
     } catch (const std::exception& e) {
         remarcarNFe(notas);
         exibirLog(MensagemErro(e), Qt::red);

@@ -3,6 +3,7 @@
 // each document's recipients.
 #include "edoc/TF_eDoc.h"
 
+#include "bank_slips/TF_eDocImpressaoBoleto.h"
 #include "edoc/EmailTX2.h"
 #include "edoc/SelecaoAutorizada.h"
 #include "edoc/TManagerEDoc.h"
@@ -341,6 +342,5 @@ void TF_eDoc::enviaEmailMDFe(const QString& chaveAcesso, double idMdfe, const QS
 
 void TF_eDoc::reenviarEmailBoletos(db::Query& selecao)
 {
-    // The slip window's generation and re-send of the authorised notes' slips joins here.
-    (void)selecao;
+    gerarBoletosAutorizadas(selecao, opReenviar);
 }

@@ -1,6 +1,7 @@
 // Sending and resolving the demo's service invoices against the fake document server: the batch
 // per municipality and the walk of its reply, the key dialog, the resolve's two attempts, the
 // discard, the situations the replies set and the dead, slow and garbage peers.
+#include "AvisoHomologacao.h"
 #include "FakeManagerEDoc.h"
 #include "ModalDriver.h"
 #include "PaginasEDoc.h"
@@ -311,7 +312,8 @@ TEST_F(EnvioNFSe, TheKeyDialogWritesOnlyForTheSessionUserWithTheRightOverAReject
                 d.B_Cancela->Click();
         });
         janela.enviarNFSeFacade(seleciona({kParcelada}));
-        EXPECT_EQ(dialogs.LastText(), c.mensagem);
+        const QStringList vistos = semAvisoHomologacao(dialogs.Texts());
+        EXPECT_EQ(vistos.isEmpty() ? QString() : vistos.last(), c.mensagem);
         EXPECT_EQ(situacao(kParcelada), QString::fromLatin1(c.nota)) << log().toStdString();
         if (c.mensagem == u"Ok, chave aplicada!"_s) {
             EXPECT_EQ(durante.value(u"situacao"_s), u"ENVIADA"_s);
@@ -521,5 +523,5 @@ TEST_F(EnvioNFSe, TheDemoBiriguiInvoiceGoesFromTypingToAuthorisedThroughTheWindo
     });
     janela.gerenciarNFSe(10);
     EXPECT_EQ(situacao(kBirigui), u"A"_s);
-    EXPECT_EQ(dialogs.Texts(), QStringList{u"Ok, chave aplicada!"_s});
+    EXPECT_EQ(semAvisoHomologacao(dialogs.Texts()), QStringList{u"Ok, chave aplicada!"_s});
 }

@@ -1,6 +1,7 @@
 // A demo shipping list sent from the manager with trip monitoring and traceability on: the
 // notes authorised by the fake document server, then the trip and the meat data handed to the
 // service doubles, as the log shows them.
+#include "AvisoHomologacao.h"
 #include "DemoNFe.h"
 #include "DuplosMonitoramento.h"
 #include "FakeManagerEDoc.h"
@@ -87,7 +88,7 @@ TEST(MonitoramentoEDocDemo, ASentShippingListGoesToTripMonitoringAndTraceability
     });
     InsereClausulaIn(14, romaneio);
     janela.gerenciarRomaneio();
-    EXPECT_EQ(dialogs.Count(), 0) << dialogs.Texts().join(QLatin1Char('\n')).toStdString();
+    EXPECT_EQ(semAvisoHomologacao(dialogs.Texts()).size(), 0) << dialogs.Texts().join(QLatin1Char('\n')).toStdString();
 
     EXPECT_TRUE(botaoVisivel);
     EXPECT_EQ(db->value(QStringLiteral(
