@@ -212,6 +212,7 @@ TF_eDoc::TF_eDoc(QWidget* owner) : TF_Single_Form5(owner)
     btnDesfazerFaturamento->OnClick = [this] { btnDesfazerClick(); };
     btnComprovantes->OnClick = [this] { btnComprovanteClick(); };
     btnComprovante->OnClick = [this] { btnComprovanteClick(); };
+    btnCertificados->OnClick = [this] { BtnCertificadosClick(); };
     btnInutiliza->OnClick = [this] { btnInutilizaClick(); };
     btnEncerra->OnClick = [this] { btnEncerraClick(); };
     btnInserirCondutor->OnClick = [this] { btnInserirCondutorClick(); };
