@@ -106,6 +106,57 @@ TEST_F(CertificadoInspecao, ParametersComeFromTheCompanyAndEmptyOnesTakeTheirDef
     EXPECT_EQ(em(vazio.RDprint1->Page(1), 29, 36, 40).trimmed(), u"FRIGORIFICO CENTRAL- S.I.F"_s);
 }
 
+TEST_F(CertificadoInspecao, TheDemoGuideIsPrintedThroughTheDialog)
+{
+    // A guide procedure as an installation writes one: a row per product, then the footer.
+    procedimento = [](Dialogo& p) {
+        print::TextPrinter& rd = *p.RDprint1;
+        db::Query& q = *p.Q_Relatorio;
+        int linha = 12;
+        for (q.First(); !q.Eof(); q.Next(), ++linha) {
+            rd.ImpF(linha, 25, q.FieldByName(u"DESCRICAO"_s)->AsString(), print::TextStyle::Comp17);
+            rd.ImpF(linha, 90, q.FieldByName(u"NATUREZA_VOLUME"_s)->AsString(), print::TextStyle::Comp17);
+            p.Total_Quantidade += q.FieldByName(u"QUANTIDADE"_s)->AsFloat();
+            p.Total_Peso += q.FieldByName(u"PESO"_s)->AsFloat();
+        }
+        q.First();
+        p.Consignatario_Ini = q.FieldByName(u"CONSIGNATARIO_INI"_s)->AsString();
+        p.VerificaDiversos();
+        p.ImprimeTotaisGuiaTransitoVelunta();
+    };
+    ModalDriver modal;
+    QStringList pagina;
+    QByteArray escp;
+    modal.On<Dialogo>([&](Dialogo& d) {
+        d.rgTipoDocumento->SetItemIndex(0);
+        d.edMeioTransporte->SetText(u"CAMINHÃO FRIGORÍFICO"_s);
+        d.edNumeroLacre->SetText(u"LAC-0042"_s);
+        d.B_Imprime->Click();
+        pagina = d.RDprint1->Page(1);
+        escp = d.RDprint1->EscP();
+        d.RDprint1->gerarTXT(u"GuiaTransitoDemo.txt"_s);
+        d.B_Sair->Click();
+    });
+    F_Rel_Nota_Avulsa_Certificado_Inspecao = new Dialogo(nota4());
+    std::unique_ptr<Dialogo> dialogo(F_Rel_Nota_Avulsa_Certificado_Inspecao);
+    dialogo->ShowModal();
+    EXPECT_EQ(dialogs.Count(), 0) << dialogs.LastText().toStdString();
+    ASSERT_EQ(pagina.size(), 44);
+    EXPECT_EQ(em(pagina, 12, 25, 33), u"CARNE BOVINA RESFRIADA CONTRAFILE"_s);
+    EXPECT_EQ(em(pagina, 12, 90, 6), u"CAIXAS"_s);
+    EXPECT_EQ(em(pagina, 23, 32, 1), u"4"_s);
+    EXPECT_EQ(em(pagina, 23, 60, 1), u"B"_s);
+    EXPECT_EQ(em(pagina, 23, 113, 7), u"7 GRAUS"_s);
+    EXPECT_EQ(em(pagina, 29, 39, 33), u"Rodoviário - CAMINHÃO FRIGORÍFICO"_s);
+    EXPECT_EQ(em(pagina, 30, 100, 8), u"LAC-0042"_s);
+    EXPECT_EQ(em(pagina, 31, 87, 2), u"02"_s);
+    // The printer gets plain letters, condensed (SI) except the place-and-date line.
+    EXPECT_TRUE(escp.contains("Rodoviario - CAMINHAO FRIGORIFICO"));
+    EXPECT_TRUE(escp.contains('\x0f'));
+    ASSERT_EQ(saida.Jobs.size(), 1);
+    EXPECT_EQ(saida.Jobs[0].data, escp);
+}
+
 TEST_F(CertificadoInspecao, WithoutTypeOrProductsNothingIsPrinted)
 {
     Dialogo d(nota4());
