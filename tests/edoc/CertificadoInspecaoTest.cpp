@@ -228,6 +228,12 @@ TEST_F(CertificadoInspecao, TheVeluntaGuideGroupsByProductForTheWholeDialog)
     configura(QLatin1String(kProcedimento), QLatin1String(kProcedimento), QString());
     d.B_Imprime->Click();
     EXPECT_EQ(d.Q_Relatorio->FieldByName(u"CODIGO_PRODUTO_SIF"_s)->AsString(), u"7102/4021"_s);
+    EXPECT_EQ(saida.Jobs.size(), 2);
+
+    // The preview button shows the page and sends nothing to the printer.
+    d.B_Visualiza->Click();
+    EXPECT_EQ(saida.Previews.size(), 1);
+    EXPECT_EQ(saida.Jobs.size(), 2);
 }
 
 TEST_F(CertificadoInspecao, TheSummaryHasTheNoteItsPartiesAndTotals)
@@ -270,6 +276,8 @@ TEST_F(CertificadoInspecao, FooterBlocksWriteTheirFieldsAtTheFormsPositions)
     const std::string dia = hoje.toString(u"dd"_s).toStdString();
     const std::string ano = hoje.toString(u"yyyy"_s).toStdString();
     const std::string anoCurto = ano.substr(2);
+    // The demo note was issued ten days ago; the Tolvenar guide dates itself by it.
+    const std::string diaEmissao = hoje.addDays(-10).toString(u"dd"_s).toStdString();
     const std::string mes = NomeMes(hoje.month()).toStdString();
     using D = Dialogo;
     const CasoRodape casos[] = {
@@ -299,7 +307,7 @@ TEST_F(CertificadoInspecao, FooterBlocksWriteTheirFieldsAtTheFormsPositions)
          {}},
         {"tolvenar sem dados", &D::ImprimeTotaisGuiaTransitoTolvenar, "", 0, 0, false, 35,
          {{24, 89, "     12,50"}, {28, 26, "TOLVENAR - S.I.F.: 3333"}, {28, 90, "CLIENTE A"}, {29, 36, "ORIGEM DIGITADA"},
-          {30, 27, "CAMINHAO"}, {32, 78, "03"}},
+          {30, 27, "CAMINHAO"}, {32, 78, "03"}, {35, 73, diaEmissao.c_str()}},
          {{33, 28}, {33, 60}}},
     };
     for (const CasoRodape& c : casos) {
