@@ -216,6 +216,7 @@ TF_eDoc::TF_eDoc(QWidget* owner) : TF_Single_Form5(owner)
     btnComprovantes->OnClick = [this] { btnComprovanteClick(); };
     btnComprovante->OnClick = [this] { btnComprovanteClick(); };
     btnImprimeSemNFe->OnClick = [this] { btnImprimeNotaClick(); };
+    btnCertificados->OnClick = [this] { BtnCertificadosClick(); };
     btnInutiliza->OnClick = [this] { btnInutilizaClick(); };
     btnEncerra->OnClick = [this] { btnEncerraClick(); };
     btnInserirCondutor->OnClick = [this] { btnInserirCondutorClick(); };

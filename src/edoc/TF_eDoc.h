@@ -216,6 +216,8 @@ public:
     ComprovantesEntrega* Comprovantes = nullptr;
     ComprovantesEntrega& comprovantes();
     void btnComprovanteClick();
+    // One certificate / guide dialog per selected invoice, each with its own note.
+    void BtnCertificadosClick();
     void imprimeComprovante(int linhas, bool tela);
     void imprimeRelacaoCanhotos(bool tela);
 

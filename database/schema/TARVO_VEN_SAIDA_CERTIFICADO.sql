@@ -1,0 +1,19 @@
+-- Sanitary certificates and transit guides: the company's print parameters, its origin
+-- establishment, and the products' certificate texts and edible flag.
+ALTER TABLE TARVO_VEN.PARAMETROS ADD (
+  IMPRIME_DADOS_CERTIFICADO  NUMBER(1) DEFAULT 0,
+  SERIE_CERTIFICADO          VARCHAR2(10),
+  GRAUS_CERTIFICADO          VARCHAR2(10),
+  VIAS_CERTIFICADO           NUMBER(3),
+  INFORMAR_NUMERO_SIF        NUMBER(1) DEFAULT 0
+);
+
+ALTER TABLE TARVO_FIS.EMPRESA ADD (
+  ESTABELECIMENTO_ORIGEM  VARCHAR2(100)
+);
+
+ALTER TABLE TARVO_VEN.PRODUTO ADD (
+  DESCRICAO_CERTIFICADO  VARCHAR2(200),
+  ESPECIE_VOLUME         VARCHAR2(30),
+  COMESTIVEL             NUMBER(1) DEFAULT 0
+);
