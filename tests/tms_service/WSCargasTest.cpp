@@ -152,6 +152,103 @@ net::XmlElement bodyOf(const QString& element)
     return parsed.body;
 }
 
+Object pessoa(const Registry& registry, const char* cpfCnpj)
+{
+    Object pessoa = registry.Create("WSCargas", "Pessoa2");
+    pessoa.Set("CPFCNPJ", cpfCnpj);
+    return pessoa;
+}
+
+Object pessoaComPortador(const Registry& registry)
+{
+    Object portador = pessoa(registry, "11122233344");
+    portador.Set("RazaoSocial", "José da Silva").Set("TipoPessoa", "Fisica");
+    Object banco = registry.Create("WSCargas", "Banco2");
+    banco.Set("CodigoBanco", "001").Set("NomeBanco", "Banco do Brasil");
+    Object dados = registry.Create("WSCargas", "DadosBancarios2");
+    dados.Set("Agencia", "1234")
+        .Set("Banco", banco)
+        .Set("NumeroConta", "98765-4")
+        .Set("PortadorConta", portador)
+        .Set("TipoContaBanco", "Poupança");
+    Object titular = pessoa(registry, "12345678000190");
+    titular.Set("DadosBancarios", dados)
+        .Set("RazaoSocial", "Frigorífico Tarvo Ltda")
+        .Set("TipoPessoa", "Juridica");
+    return titular;
+}
+
+Object codigoDescricao(const Registry& registry, const char* className, const char* codigo,
+                       const char* descricao)
+{
+    Object object = registry.Create("WSCargas", className);
+    object.Set("CodigoIntegracao", codigo).Set("Descricao", descricao);
+    return object;
+}
+
+Object grupoPessoa(const Registry& registry)
+{
+    Object grupo = codigoDescricao(registry, "GrupoPessoa2", "GP-07", "Redes de supermercado");
+    grupo
+        .Set("ModelosVeiculares",
+             List{codigoDescricao(registry, "ModeloVeicular2", "TRUCK", "Caminhão truck")})
+        .Set("TiposOperacaoes", List{codigoDescricao(registry, "TipoOperacao2", "VENDA", "Venda"),
+                                     codigoDescricao(registry, "TipoOperacao2", "TRANSF", "Transferência")});
+    return grupo;
+}
+
+Object motorista(const Registry& registry, const char* cpf, const char* nome)
+{
+    Object motorista = registry.Create("WSCargas", "Motorista6");
+    motorista.Set("CPF", cpf).Set("Nome", nome);
+    return motorista;
+}
+
+Object reboque(const Registry& registry, int ordem, const char* placa)
+{
+    Object reboque = registry.Create("WSCargas", "Veiculo4");
+    reboque.Set("OrdemReboque", ordem).Set("Placa", placa).Set("TipoVeiculo", "Reboque");
+    return reboque;
+}
+
+Object cavaloComReboques(const Registry& registry)
+{
+    Object cavalo = registry.Create("WSCargas", "Veiculo4");
+    cavalo
+        .Set("Motoristas", List{motorista(registry, "11122233344", "José da Silva"),
+                                motorista(registry, "55566677788", "João Pereira")})
+        .Set("Placa", "ABC1D23")
+        .Set("Reboques", List{reboque(registry, 1, "REB1A11"), reboque(registry, 2, "REB2B22")})
+        .Set("TipoVeiculo", "Tracao");
+    return cavalo;
+}
+
+Object motoristaTerceiro(const Registry& registry)
+{
+    Object transportador = registry.Create("WSCargas", "Empresa3");
+    transportador.Set("CNPJ", "98765432000110").Set("RazaoSocial", "Transportes Rápidos Ltda");
+    Object terceiro = motorista(registry, "11122233344", "José da Silva");
+    // Set before Transportador: the wire order is the table's, not the caller's.
+    terceiro.Set("tipoMotorista", "Terceiro").Set("Transportador", transportador);
+    return terceiro;
+}
+
+Object carregamento(const Registry& registry)
+{
+    Object carregamento = registry.Create("WSCargas", "Carregamento3");
+    carregamento.Set("NumeroCarregamento", "C-2024-18")
+        .Set("ProtocoloCarregamento", 310)
+        .Set("ProtocolosPedidos", List{1201, 1202});
+    return carregamento;
+}
+
+Object agrupamento(const Registry& registry)
+{
+    Object agrupamento = registry.Create("WSCargas", "AgrupamentoCarga2");
+    agrupamento.Set("ProtocoloCargaAgrupadora", 500).Set("ProtocoloCargasAgrupadas", List{501, 502, 503});
+    return agrupamento;
+}
+
 } // namespace
 
 TEST(WSCargas, EachGroupHoldsItsRows)
@@ -168,6 +265,9 @@ TEST(WSCargas, EachGroupHoldsItsRows)
         {"value objects", AddValueObjects, 0, 10, 1},
         {"location types", AddLocationTypes, 0, 7, 1},
         {"freight-value types", AddFreightValueTypes, 0, 11, 2},
+        {"party types", AddPartyTypes, 0, 7, 1},
+        {"loading types", AddLoadingTypes, 0, 24, 13},
+        {"fleet types", AddFleetTypes, 0, 8, 2},
     };
     size_t enumerations = 0, types = 0, arrays = 0;
     for (const Case& c : cases) {
@@ -193,8 +293,8 @@ TEST(WSCargas, EachGroupHoldsItsRows)
     EXPECT_EQ(integracao.size(), 117);
     EXPECT_EQ(integracao.first(), "NaoInformada");
     EXPECT_EQ(integracao.last(), "Deca");
-    // Every class these groups name is one of theirs.
-    EXPECT_EQ(registry.UnresolvedNames(), QStringList());
+    // The loading plan's order blocks come with the product and order-item types.
+    EXPECT_EQ(registry.UnresolvedNames(), QStringList({"WSCargas.BlocosPedidosCarregamento2"}));
     // Registered once: a second call adds nothing.
     EXPECT_FALSE(registry.Register(WSCargasTable()));
     EXPECT_EQ(registry.RegistrationCount("WSCargas"), 2);
@@ -234,6 +334,17 @@ TEST(WSCargas, RegistryKnowsEachClassByNamespaceAndXmlName)
         {"CentroResultado2", Kind::Object, zevevuzuro + "ConfiguracaoContabil", "CentroResultado"},
         {"ArrayOfContaContabil", Kind::Array, zevevuzuro + "ConfiguracaoContabil", "ArrayOfContaContabil"},
         {"Justificativa2", Kind::Object, zevevuzuro + "Financeiro", "Justificativa"},
+        {"Empresa3", Kind::Object, zevevuzuro + "Pessoas", "Empresa"},
+        {"PerfilAcesso2", Kind::Object, zevevuzuro + "Usuarios", "PerfilAcesso"},
+        {"ArrayOfDadosBancarios", Kind::Array, zevevuzuro + "Pessoas", "ArrayOfDadosBancarios"},
+        {"Motorista6", Kind::Object, zevevuzuro + "Carga", "Motorista"},
+        {"Motorista3", Kind::Object, zevevuzuro + "Carga", "Motorista"},
+        {"Carregamento2", Kind::Object, zevevuzuro + "Carga", "Carregamento"},
+        {"ArrayOfMotorista2", Kind::Array, zevevuzuro + "Carga", "ArrayOfMotorista"},
+        {"ArrayOfBlocoCarregamento2", Kind::Array, zevevuzuro + "Carga", "ArrayOfBlocoCarregamento"},
+        {"Veiculo4", Kind::Object, zevevuzuro + "Frota", "Veiculo"},
+        {"Veiculo2", Kind::Object, zevevuzuro + "Frota", "Veiculo"},
+        {"ArrayOfVeiculo2", Kind::Array, zevevuzuro + "Frota", "ArrayOfVeiculo"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.className);
@@ -264,6 +375,12 @@ TEST(WSCargas, RegistryKnowsEachClassByNamespaceAndXmlName)
         rota.append(p->name);
     EXPECT_EQ(rota.mid(13), QStringList({"rotaSemFrete", "situacao", "tabelas"}));
     EXPECT_EQ(rota.size(), 16);
+
+    QStringList motorista;
+    for (const Property* p : registry.TypeByClass("WSCargas", "Motorista6")->properties)
+        motorista.append(p->name);
+    EXPECT_EQ(motorista.mid(28), QStringList({"Transportador", "tipoMotorista"}));
+    EXPECT_EQ(motorista.size(), 30);
 }
 
 TEST(WSCargas, WritesAndReadsBackTheGoldenDocuments)
@@ -286,6 +403,17 @@ TEST(WSCargas, WritesAndReadsBackTheGoldenDocuments)
         // Filial3 and Filial4 side by side, each content in its own namespace; values with an
         // underscore and beyond ASCII; "Normal" of two enumerations.
         {"valores_cargas.xml", valores(*registry)},
+        // The account holder two levels down, a party again.
+        {"pessoa_portador.xml", pessoaComPortador(*registry)},
+        {"pessoa_cpfcnpj.xml", pessoa(*registry, "12345678000190")},
+        // Both arrays of a group, their items in the loading namespace.
+        {"grupo_pessoa.xml", grupoPessoa(*registry)},
+        // Trailers are vehicles of the tractor's own namespace; drivers are of another.
+        {"veiculo_reboques.xml", cavaloComReboques(*registry)},
+        {"motorista.xml", motoristaTerceiro(*registry)},
+        // Lists of int in the serialization-arrays namespace.
+        {"carregamento.xml", carregamento(*registry)},
+        {"agrupamento_carga.xml", agrupamento(*registry)},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.golden);

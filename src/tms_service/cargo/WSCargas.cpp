@@ -15,6 +15,9 @@ UnitTable build()
     AddValueObjects(table);
     AddLocationTypes(table);
     AddFreightValueTypes(table);
+    AddPartyTypes(table);
+    AddLoadingTypes(table);
+    AddFleetTypes(table);
     return table;
 }
 

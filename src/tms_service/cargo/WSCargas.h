@@ -13,5 +13,8 @@ const UnitTable& WSCargasTable();
 void AddValueObjects(UnitTable& table);      // Dominio.ObjetosDeValor and its WebService namespace
 void AddLocationTypes(UnitTable& table);     // addresses, borders, customer sub-areas, branches
 void AddFreightValueTypes(UnitTable& table); // freight values, taxes, accounting
+void AddPartyTypes(UnitTable& table);        // parties, companies, banks, access profiles
+void AddLoadingTypes(UnitTable& table);      // loadings, vehicle models, drivers, operations
+void AddFleetTypes(UnitTable& table);        // vehicles, trailers, equipment, trackers
 
 } // namespace tms
