@@ -115,9 +115,12 @@ QMap<qint64, List> itensDasNotas(const SiviraFullWebServiceSoap& ws, qint64 roma
     db::Query q;
     q.SQL = QStringLiteral(R"(SELECT I.SEQUENCIAL_NOTA_SAIDA, PR.CODIGO_PRODUTO, PR.DESCRICAO,
        NVL(UI.DESCRICAO, UP.DESCRICAO) AS UNIDADE, I.QUANTIDADE, I.VALOR_UNITARIO, I.PESO,
-       (SELECT NVL(SUM(L.PESO), 0) FROM TARVO_VEN.ITEM_SAIDA_PRODUTO_LOTE L
-         WHERE L.SEQUENCIAL_ITEM_SAIDA_PRODUTO = I.SEQUENCIAL_ITEM_SAIDA_PRODUTO) AS PESO_LOTES
+       NVL(L.PESO, 0) AS PESO_LOTES, NVL(L.TARA, 0) AS TARA_LOTES, L.FABRICADO_EM
   FROM TARVO_VEN.ITEM_SAIDA_PRODUTO I
+  LEFT JOIN (SELECT B.ID_ITEM_SAIDA_PRODUTO, SUM(B.PESO) AS PESO, SUM(NVL(B.PESO_EMBALAGEM, 0)) AS TARA,
+                    MIN(B.DATA_PRODUCAO) AS FABRICADO_EM
+               FROM TARVO_VEN.ITEM_PEDIDO_LOTE B
+              GROUP BY B.ID_ITEM_SAIDA_PRODUTO) L ON L.ID_ITEM_SAIDA_PRODUTO = I.SEQUENCIAL_ITEM_SAIDA_PRODUTO
   JOIN TARVO_VEN.PRODUTO PR ON PR.SEQUENCIAL_PRODUTO = I.SEQUENCIAL_PRODUTO
   LEFT JOIN TARVO_MAT.UNIDADE_MEDIDA UI ON UI.CODIGO_UNIDADE_MEDIDA = I.CODIGO_UNIDADE_MEDIDA
   LEFT JOIN TARVO_MAT.UNIDADE_MEDIDA UP ON UP.CODIGO_UNIDADE_MEDIDA = PR.CODIGO_UNIDADE_MEDIDA
@@ -146,12 +149,14 @@ QMap<qint64, List> itensDasNotas(const SiviraFullWebServiceSoap& ws, qint64 roma
             .Set(QStringLiteral("Quantidade"), decimal(numero(q, "QUANTIDADE")))
             .Set(QStringLiteral("ValorUnitario"), decimal(numero(q, "VALOR_UNITARIO")))
             .Set(QStringLiteral("PesoUnitario"), decimal(peso))
-            .Set(QStringLiteral("PesoTotalBruto"), decimal(lotes > 0 ? lotes : peso))
+            .Set(QStringLiteral("PesoTotalBruto"), decimal(lotes > 0 ? lotes + numero(q, "TARA_LOTES") : peso))
             .Set(QStringLiteral("PesoTotalLiquido"), decimal(peso))
             .Set(QStringLiteral("PesoLiquidoUnitario"), Decimal(0))
             .Set(QStringLiteral("CubagemUnitaria"), Decimal(0))
             .Set(QStringLiteral("Lote"), QStringLiteral(" "))
             .Set(QStringLiteral("DiasValidade"), 0);
+        if (!nulo(q, "FABRICADO_EM"))
+            item.Set(QStringLiteral("FabricadoEm"), utc(q.FieldByName(QStringLiteral("FABRICADO_EM"))->AsDateTime()));
         daNota.push_back(item);
     }
     return itens;

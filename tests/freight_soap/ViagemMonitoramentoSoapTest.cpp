@@ -4,6 +4,7 @@
 #include "ContractTables.h"
 
 #include "TestDb.h"
+#include "database/ReferenceDatabase.h"
 #include "freight/MonitoramentoViagem.h"
 #include "freight/ViagemMonitoramentoSoap.h"
 #include "freight/fleet_soap/WSIntegracaoRavex.h"
@@ -79,7 +80,10 @@ protected:
                  "INSERT INTO TARVO_VEN.ITEM_SAIDA_PRODUTO (SEQUENCIAL_ITEM_SAIDA_PRODUTO, SEQUENCIAL_NOTA_SAIDA, "
                  "SEQUENCIAL_PRODUTO, QUANTIDADE, PESO, VALOR_UNITARIO, CODIGO_UNIDADE_MEDIDA) VALUES (1, 500, "
                  "1000, 250.5, 250.5, 3.994, NULL)",
-                 "INSERT INTO TARVO_VEN.ITEM_SAIDA_PRODUTO_LOTE (SEQUENCIAL_ITEM_SAIDA_PRODUTO, PESO) VALUES (1, 262)",
+                 "INSERT INTO TARVO_VEN.ITEM_PEDIDO_LOTE (ID_ITEM_PEDIDO_LOTE, SEQUENCIAL_ITEM_PEDIDO, PESO, PESO_EMBALAGEM, "
+                 "DATA_PRODUCAO, ID_ITEM_SAIDA_PRODUTO) VALUES (1, 1, 130, 1, TO_DATE('02/05/2024', 'DD/MM/YYYY'), 1)",
+                 "INSERT INTO TARVO_VEN.ITEM_PEDIDO_LOTE (ID_ITEM_PEDIDO_LOTE, SEQUENCIAL_ITEM_PEDIDO, PESO, PESO_EMBALAGEM, "
+                 "DATA_PRODUCAO, ID_ITEM_SAIDA_PRODUTO) VALUES (2, 1, 130, 1, TO_DATE('01/05/2024', 'DD/MM/YYYY'), 1)",
                  "INSERT INTO TARVO_VEN.ITEM_SAIDA_PRODUTO (SEQUENCIAL_ITEM_SAIDA_PRODUTO, SEQUENCIAL_NOTA_SAIDA, "
                  "SEQUENCIAL_PRODUTO, QUANTIDADE, PESO, VALOR_UNITARIO, CODIGO_UNIDADE_MEDIDA) VALUES (2, 501, "
                  "1000, 2, 38, 117.03, 'CX')",
@@ -314,6 +318,50 @@ TEST(ViagemSoapTexto, SumsGoWithOneDecimalAndTheCopyWritesEveryKindOfMember)
     EXPECT_TRUE(xml.contains(QStringLiteral("<Quantidade>1234.56</Quantidade>")));
     EXPECT_TRUE(xml.contains(QStringLiteral("<ValidoAte>2024-05-30 07:05:09</ValidoAte><FabricadoEm/>")));
     EXPECT_TRUE(xml.contains(QStringLiteral("<OrdemEspecial>True</OrdemEspecial>")));
+}
+
+// The demo branch's shipping list imported and then cancelled at the fake service.
+TEST(ViagemSoapDemo, ADemoListIsImportedAndCancelledWithBothCopiesStored)
+{
+    TestDb db;
+    database::LoadDemo(db.session());
+    database::LoadOutgoingInvoiceDemo(db.session());
+    FakeMonitoramentoFrota servico;
+    db.exec(QStringLiteral("UPDATE TARVO_VEN.PARAMETROS SET UTILIZA_MONITORAMENTO_VIAGEM = 1, LAYOUT_INTEGRACAO = "
+                           "'R', WEB_SERVICE_URL = :URL, WEB_SERVICE_USUARIO = :USUARIO, WEB_SERVICE_SENHA = :SENHA, "
+                           "CODIGO_CANCELAMENTO = '07' WHERE CODIGO_EMPRESA = 2"),
+            {{QStringLiteral("URL"), servico.url()},
+             {QStringLiteral("USUARIO"), servico.login},
+             {QStringLiteral("SENHA"), servico.senha}});
+    servico.Responde(4512, QStringLiteral("Viagem importada"));
+    QString enviado, recebido, mensagem;
+    int id = 0;
+    EnviarViagemMonitoramento(enviado, recebido, id, mensagem, true, 7301, 2);
+    EXPECT_EQ(mensagem, QStringLiteral("4512 - Viagem importada"));
+    auto romaneio = [&](const char* colunas) {
+        return db.value(QStringLiteral("SELECT %1 FROM TARVO_VEN.ROMANEIO WHERE SEQUENCIAL_ROMANEIO = 7301")
+                            .arg(QLatin1String(colunas)))
+            .toString();
+    };
+    EXPECT_EQ(romaneio("STATUS_MONITORAMENTO || '/' || PROTOCOLO_ENVIO_MONI"), QStringLiteral("A/4512"));
+    EXPECT_EQ(romaneio("XML_ENVIO_MONITORAMENTO"), enviado);
+    EXPECT_EQ(romaneio("XML_RETORNO_MONITORAMENTO"), recebido);
+    const auto chamadas = servico.chamadas();
+    ASSERT_EQ(chamadas.size(), 1u);
+    const Registro& viagem = chamadas[0].viagem;
+    EXPECT_EQ(viagem.campo("Identificador"), QStringLiteral("7301"));
+    EXPECT_EQ(viagem.campo("Motorista"), QStringLiteral("Pedro Almeida Rocha"));
+    EXPECT_EQ(viagem.campo("Valor"), QStringLiteral("8610.0"));
+    ASSERT_EQ(viagem.lista("Entregas").size(), 2);
+    for (const Registro& entrega : viagem.lista("Entregas"))
+        EXPECT_EQ(entrega.lista("NotasFiscais").value(0).lista("Itens").size(), 1);
+
+    CancelarViagemMonitoramento(QStringLiteral("4512"), QStringLiteral("7301"), QString(), mensagem, true, id,
+                                recebido, 2);
+    EXPECT_EQ(id, 4512);
+    EXPECT_EQ(romaneio("STATUS_MONITORAMENTO"), QStringLiteral("C"));
+    EXPECT_EQ(romaneio("XML_ENVIO_MONITORAMENTO"), enviado);
+    EXPECT_FALSE(romaneio("USUARIO_CANCELAMENTO_MONI").isEmpty());
 }
 
 } // namespace
