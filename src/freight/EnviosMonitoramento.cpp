@@ -1,23 +1,11 @@
 #include "freight/EnviosMonitoramento.h"
 
+#include "freight/ViagemMonitoramentoSoap.h"
+
 namespace freight {
 namespace {
 
 const QString kIndisponivel = QStringLiteral("serviço não disponível nesta instalação");
-
-class ViagemSoapIndisponivel : public EnvioViagemSoap
-{
-public:
-    RespostaViagem ImportarViagem(const ParametrosViagemSoap&, qint64) override
-    {
-        throw platform::Exception(kIndisponivel);
-    }
-    RespostaViagem CancelarViagem(const ParametrosViagemSoap&, const QString&, const QString&,
-                                  const QString&) override
-    {
-        throw platform::Exception(kIndisponivel);
-    }
-};
 
 class SafeTraceIndisponivel : public EnvioSafeTrace
 {
@@ -53,7 +41,7 @@ template <class T> std::unique_ptr<T> troca(std::unique_ptr<T>& atual, std::uniq
 
 EnvioViagemSoap& envioViagemSoap()
 {
-    return *slot<EnvioViagemSoap, ViagemSoapIndisponivel>();
+    return *slot<EnvioViagemSoap, EnvioViagemSoapServico>();
 }
 EnvioSafeTrace& envioSafeTrace()
 {
@@ -66,7 +54,7 @@ EnvioViagemRest& envioViagemRest()
 
 std::unique_ptr<EnvioViagemSoap> instalaEnvioViagemSoap(std::unique_ptr<EnvioViagemSoap> envio)
 {
-    return troca(slot<EnvioViagemSoap, ViagemSoapIndisponivel>(), std::move(envio));
+    return troca(slot<EnvioViagemSoap, EnvioViagemSoapServico>(), std::move(envio));
 }
 
 std::unique_ptr<EnvioSafeTrace> instalaEnvioSafeTrace(std::unique_ptr<EnvioSafeTrace> envio)

@@ -1,7 +1,8 @@
 #pragma once
 // The outside calls of trip monitoring and traceability, one small interface per service. The
-// program installs senders that fail until each service's client is built; tests install their
-// own. A sender raises on any failure (no answer, a time-out, an answer it cannot read).
+// program installs senders that fail until each service's client is built (the fleet-monitoring
+// SOAP one is: ViagemMonitoramentoSoap.h); tests install their own. A sender raises on any
+// failure (no answer, a time-out, an answer it cannot read).
 #include "platform/Errors.h"
 
 #include <QString>

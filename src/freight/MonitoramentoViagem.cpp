@@ -104,24 +104,36 @@ void chamaViagemSoap(int codigoEmpresa, int& codigo, QString& mensagem, Chamada&
     }
 }
 
-// The call's texts on the shipping list and, when the service took it, its new status.
-void gravaChamada(qint64 romaneio, const freight::RespostaViagem& r, const char* statusSucesso,
-                  bool comProtocolo)
+// An import's outcome on the shipping list: both copies, and "A" with date, user and protocol
+// when the service took the trip, else "P" with none.
+void gravaImportacao(qint64 romaneio, const freight::RespostaViagem& r)
 {
     db::Query q;
     q.SQL = QStringLiteral(R"(UPDATE TARVO_VEN.ROMANEIO
    SET XML_ENVIO_MONITORAMENTO = :ENVIADO,
        XML_RETORNO_MONITORAMENTO = :RECEBIDO,
-       STATUS_MONITORAMENTO = CASE WHEN :CODIGO > 0 THEN :STATUS ELSE STATUS_MONITORAMENTO END,
-       PROTOCOLO_ENVIO_MONI = CASE WHEN :CODIGO > 0 AND :COM_PROTOCOLO = 1 THEN :PROTOCOLO
-                                   ELSE PROTOCOLO_ENVIO_MONI END
+       STATUS_MONITORAMENTO = CASE WHEN :CODIGO > 0 THEN 'A' ELSE 'P' END,
+       DATA_ENVIO_MONITORAMENTO = CASE WHEN :CODIGO > 0 THEN SYSDATE END,
+       USUARIO_ENVIO_MONITORAMENTO = CASE WHEN :CODIGO > 0 THEN USER END,
+       PROTOCOLO_ENVIO_MONI = CASE WHEN :CODIGO > 0 THEN :PROTOCOLO END
  WHERE SEQUENCIAL_ROMANEIO = :ROMANEIO)");
     q.ParamByName(QStringLiteral("ENVIADO"))->AsString = r.enviado;
     q.ParamByName(QStringLiteral("RECEBIDO"))->AsString = r.recebido;
     q.ParamByName(QStringLiteral("CODIGO"))->AsInteger = r.codigo;
-    q.ParamByName(QStringLiteral("STATUS"))->AsString = QLatin1String(statusSucesso);
-    q.ParamByName(QStringLiteral("COM_PROTOCOLO"))->AsInteger = comProtocolo ? 1 : 0;
     q.ParamByName(QStringLiteral("PROTOCOLO"))->AsString = QString::number(r.codigo);
+    q.ParamByName(QStringLiteral("ROMANEIO"))->AsFloat = static_cast<double>(romaneio);
+    q.ExecSQL();
+}
+
+// An accepted cancellation marks the list "C" with date and user; a refused one changes nothing.
+void gravaCancelamento(qint64 romaneio)
+{
+    db::Query q;
+    q.SQL = QStringLiteral(R"(UPDATE TARVO_VEN.ROMANEIO
+   SET STATUS_MONITORAMENTO = 'C',
+       DATA_CANCELAMENTO_MONI = SYSDATE,
+       USUARIO_CANCELAMENTO_MONI = USER
+ WHERE SEQUENCIAL_ROMANEIO = :ROMANEIO)");
     q.ParamByName(QStringLiteral("ROMANEIO"))->AsFloat = static_cast<double>(romaneio);
     q.ExecSQL();
 }
@@ -174,7 +186,7 @@ void EnviarViagemMonitoramento(QString& enviado, QString& recebido, int& codigo,
         enviado = r.enviado;
         recebido = r.recebido;
         if (grava)
-            gravaChamada(sequencialRomaneio, r, "A", true);
+            gravaImportacao(sequencialRomaneio, r);
         return r;
     });
 }
@@ -190,8 +202,8 @@ void CancelarViagemMonitoramento(const QString& idViagem, const QString& identif
         recebido = r.recebido;
         bool numero = false;
         const qint64 romaneio = identificador.toLongLong(&numero);
-        if (grava && numero)
-            gravaChamada(romaneio, r, "C", false);
+        if (grava && numero && r.codigo > 0)
+            gravaCancelamento(romaneio);
         return r;
     });
 }

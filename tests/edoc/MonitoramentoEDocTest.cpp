@@ -338,6 +338,8 @@ TEST_F(MonitoramentoEDoc, TheButtonSendsOnlyWhenConfirmed)
 TEST_F(MonitoramentoEDoc, TheProgramsSendersFailInRedWithTheirOwnTexts)
 {
     envios.reset();
+    db.exec(QStringLiteral("UPDATE TARVO_VEN.PARAMETROS SET WEB_SERVICE_URL = :URL"),
+            {{QStringLiteral("URL"), QStringLiteral("http://127.0.0.1:%1/ws").arg(FakeHttpServer::closedPort())}});
     romaneio(10);
     nota(101, 10);
     romaneio(60, 2);
@@ -347,8 +349,10 @@ TEST_F(MonitoramentoEDoc, TheProgramsSendersFailInRedWithTheirOwnTexts)
     janela.utilizaIntegracaoSafeTrace = true;
     janela.monitoramentoAposEnvio();
     const QStringList l = log();
-    EXPECT_TRUE(l.contains(
-        QStringLiteral("Erro: Falha no envio do XML. Erro: serviço não disponível nesta instalação|r")))
+    // The trip sender is the real client: the list's address unreachable is its red line.
+    EXPECT_EQ(l.filter(QStringLiteral("Erro: Falha no envio do XML. Erro: SiviraFullWebServiceSoap.ImportarViagem: "))
+                  .size(),
+              1)
         << l.join(QLatin1Char('\n')).toStdString();
     EXPECT_TRUE(l.contains(
         QStringLiteral("Falha ao enviar o XML da Safe Trace do Romaneio: 10. Erro: Falha no envio do "

@@ -175,9 +175,10 @@ TEST(MonitoramentoViagemPrograma, TheProgramsSendersFailWithTheRoutinesOwnTexts)
     QString enviado, recebido, mensagem;
     int codigo = 0;
     EnviarViagemMonitoramento(enviado, recebido, codigo, mensagem, true, 10, 1);
+    // The trip sender is the real client: an address it cannot reach is its failure.
     EXPECT_EQ(codigo, -1);
-    EXPECT_EQ(mensagem,
-              QStringLiteral("Falha no envio do XML. Erro: serviço não disponível nesta instalação"));
+    EXPECT_TRUE(mensagem.startsWith(QStringLiteral("Falha no envio do XML. Erro: "))) << mensagem.toStdString();
+    EXPECT_NE(mensagem, QStringLiteral("Falha no envio do XML. Erro: serviço não disponível nesta instalação"));
     QString texto;
     try {
         EnviarRomaneioSafeTrace(texto, true, 10, 1);

@@ -1,0 +1,26 @@
+-- Trips reported to the fleet-monitoring SOAP service: who sent or cancelled a shipping list's
+-- trip and when, the list's weighing, the company's temperatures, and where deliveries lie.
+ALTER TABLE TARVO_VEN.ROMANEIO ADD (
+  ID_PESAGEM                   NUMBER(15),
+  DATA_ENVIO_MONITORAMENTO     DATE,
+  USUARIO_ENVIO_MONITORAMENTO  VARCHAR2(30),
+  DATA_CANCELAMENTO_MONI       DATE,
+  USUARIO_CANCELAMENTO_MONI    VARCHAR2(30)
+);
+
+ALTER TABLE TARVO_VEN.PARAMETROS ADD (
+  TEMPERATURA_MINIMA  NUMBER(5),
+  TEMPERATURA_MAXIMA  NUMBER(5)
+);
+
+ALTER TABLE TARVO_VEN.LOCAL_ENTREGA ADD (
+  CODIGO_LOCAL  VARCHAR2(20),
+  CIDADE        VARCHAR2(60),
+  LATITUDE      NUMBER(12,8),
+  LONGITUDE     NUMBER(12,8)
+);
+
+ALTER TABLE TARVO_FIN.CLIENTE ADD (
+  LATITUDE   NUMBER(12,8),
+  LONGITUDE  NUMBER(12,8)
+);
