@@ -108,6 +108,17 @@ void Secao(print::ReportBand& band, double y, const QString& texto, double largu
     band.Add(ReportElement::Label({0, y, largura, 4}, texto)).font = ReportFont(6, true);
 }
 
+// A report on its own paper size that prints nothing without rows.
+void Folha(print::Report& r, print::ReportData* dados, const QString& titulo, const QSizeF& papel,
+           const QMarginsF& margens)
+{
+    r.Data = dados;
+    r.Title = titulo;
+    r.PageSize = QPageSize(papel, QPageSize::Millimeter, QString(), QPageSize::ExactMatch);
+    r.Margins = margens;
+    r.PrintIfEmpty = false;
+}
+
 void Logo(print::ReportBand& band, const QString& nome, const QRectF& onde, const QImage& logo)
 {
     ReportElement& e = band.Add(ReportElement::Picture(onde, logo));
@@ -704,11 +715,7 @@ AbastecimentoViagem::AbastecimentoViagem(const QImage& logo) : m_dados(Q_CTE_Via
     Q_CTE_Viagem_Abastecimento.setObjectName(QStringLiteral("Q_CTE_Viagem_Abastecimento"));
     Q_CTE_Viagem_Abastecimento.SQL = QString::fromUtf8(SqlAbastecimento);
     print::Report& r = ppRViagemAbastecimento;
-    r.Data = &m_dados;
-    r.Title = QStringLiteral("Ordens de Abastecimento");
-    r.PageSize = QPageSize(QSizeF(210, 148.499), QPageSize::Millimeter, QString(), QPageSize::ExactMatch);
-    r.Margins = {10, 8, 10, 8};
-    r.PrintIfEmpty = false;
+    Folha(r, &m_dados, QStringLiteral("Ordens de Abastecimento"), {210, 148.499}, {10, 8, 10, 8});
 
     print::ReportBand& cab = r.PageHeader;
     cab.height = 22;
@@ -762,6 +769,95 @@ bool AbastecimentoViagem::Abre()
     Q_CTE_Viagem_Abastecimento.Close();
     Q_CTE_Viagem_Abastecimento.Open();
     return !Q_CTE_Viagem_Abastecimento.IsEmpty();
+}
+
+// --- Return vouchers ------------------------------------------------------------------------------
+
+namespace {
+
+// Only an entry NF-e's SEQUENCIAL_NOTA names an entry invoice; an outgoing one's could match
+// another invoice's key.
+QString SqlVoucher()
+{
+    return QStringLiteral(R"(SELECT B.ID_BOLETIM_OCORRENCIA_DEV, B.DATA_OCORRENCIA, NVL(B.VALOR_VOUCHER, 0) AS VALOR_VOUCHER,
+       B.OBSERVACAO, E.RAZAO_SOCIAL AS EMPRESA, 'CNPJ ' || E.CGC AS EMPRESA_CNPJ,
+       %1 AS EMPRESA_ENDERECO,
+       C.CODIGO_CLIENTE, NVL(C.RAZAO_SOCIAL, C.NOME) AS CLIENTE, %2 AS CLIENTE_DOCUMENTO,
+       TO_CHAR(NE.NOTA_ENTRADA, 'FM999999999') || NVL2(NE.SERIE, ' / ' || NE.SERIE, NULL) AS NOTA_DEVOLUCAO,
+       NE.DATA_EMISSAO AS EMISSAO_DEVOLUCAO
+  FROM TARVO_NFE.NOTA_FISCAL NF
+  JOIN TARVO_MAT.NOTA_ENTRADA NE ON NE.SEQUENCIAL_NOTA_ENTRADA = NF.SEQUENCIAL_NOTA
+  JOIN TARVO_VEN.BOLETIM_OCORRENCIA_DEV B ON B.SEQUENCIAL_NOTA_ENTRADA = NE.SEQUENCIAL_NOTA_ENTRADA
+  LEFT JOIN TARVO_FIS.EMPRESA E ON E.CODIGO_EMPRESA = NE.CODIGO_EMPRESA
+  LEFT JOIN TARVO_FIN.CLIENTE C ON C.CODIGO_CLIENTE = NVL(B.CODIGO_CLIENTE, NE.CODIGO_CLIENTE)
+ WHERE NF.ID_NOTA_FISCAL = :ID_NOTAFISCAL
+   AND NF.TIPO_NOTA = 'NE'
+   AND B.OPCAO_DEVOLUCAO = 'C'
+   AND NVL(B.VOUCHER_UTILIZADO, 0) = 0
+ ORDER BY B.ID_BOLETIM_OCORRENCIA_DEV)")
+        .arg(Junta(QStringLiteral("E.CIDADE"), QStringLiteral(" - "), QStringLiteral("E.UF")),
+             Documento(QStringLiteral("C.CPF_CNPJ")));
+}
+
+} // namespace
+
+Voucher::Voucher(std::function<QImage()> logo) : m_dados(QVoucher)
+{
+    QVoucher.setObjectName(QStringLiteral("QVoucher"));
+    QVoucher.SQL = SqlVoucher();
+    print::Report& r = ppVoucher;
+    Folha(r, &m_dados, QStringLiteral("Voucher de Devolução"), {127, 297}, {8, 8, 8, 8});
+    constexpr double Largura = 111;
+
+    print::ReportBand& cab = r.PageHeader;
+    cab.height = 22;
+    cab.Add(ReportElement::Frame({0, 0, Largura, 20}));
+    Logo(cab, QStringLiteral("ppImage7"), {2, 2, 16, 16}, {});
+    cab.Add(ReportElement::Data({20, 2, 89, 5}, QStringLiteral("EMPRESA"))).font = ReportFont(9, true);
+    cab.Add(ReportElement::Data({20, 8, 89, 4}, QStringLiteral("EMPRESA_CNPJ"))).font = ReportFont(7);
+    cab.Add(ReportElement::Data({20, 13, 89, 4}, QStringLiteral("EMPRESA_ENDERECO"))).font = ReportFont(7);
+    // ppVoucherBeforePrint: the logo, when there is one.
+    r.BeforePrint = [logo](print::Report& relatorio) {
+        ReportElement* imagem = relatorio.Find(QStringLiteral("ppImage7"));
+        imagem->image = logo ? logo() : QImage();
+        imagem->visible = !imagem->image.isNull();
+    };
+
+    print::ReportBand& d = r.Detail;
+    d.height = 96;
+    d.Add(ReportElement::Label({0, 2, Largura, 7}, QStringLiteral("VOUCHER DE DEVOLUÇÃO"), Qt::AlignCenter)).font =
+        ReportFont(12, true);
+    Celula(d, 0, 11, 37, 10, QStringLiteral("VOUCHER Nº"), QStringLiteral("ID_BOLETIM_OCORRENCIA_DEV"));
+    Celula(d, 37, 11, 34, 10, QStringLiteral("DATA"), QStringLiteral("DATA_OCORRENCIA"), QStringLiteral("dd/mm/yyyy"));
+    Celula(d, 71, 11, 40, 10, QStringLiteral("VALOR (R$)"), QStringLiteral("VALOR_VOUCHER"), QStringLiteral("#,0.00"),
+           Qt::AlignRight);
+    Celula(d, 0, 21, Largura, 10, QStringLiteral("CLIENTE"), QStringLiteral("CLIENTE"));
+    Celula(d, 0, 31, 71, 10, QStringLiteral("CNPJ / CPF"), QStringLiteral("CLIENTE_DOCUMENTO"));
+    Celula(d, 71, 31, 40, 10, QStringLiteral("CÓDIGO DO CLIENTE"), QStringLiteral("CODIGO_CLIENTE"));
+    Celula(d, 0, 41, 71, 10, QStringLiteral("NOTA FISCAL DE DEVOLUÇÃO"), QStringLiteral("NOTA_DEVOLUCAO"));
+    Celula(d, 71, 41, 40, 10, QStringLiteral("EMISSÃO"), QStringLiteral("EMISSAO_DEVOLUCAO"), QStringLiteral("dd/mm/yyyy"));
+    Celula(d, 0, 51, Largura, 16, QStringLiteral("OBSERVAÇÃO"), {});
+    d.Add(ReportElement::Memo({1, 54.5, Largura - 2, 12}, QStringLiteral("OBSERVACAO"))).font = ReportFont(7);
+    d.Add(ReportElement::Label({0, 69, Largura, 4}, QStringLiteral("Crédito válido para uma única utilização."),
+                               Qt::AlignCenter))
+        .font = ReportFont(7);
+    d.Add(ReportElement::Line(20, 84, 91, 84));
+    d.Add(ReportElement::Label({20, 84.5, 71, 4}, QStringLiteral("Assinatura do Cliente"), Qt::AlignCenter)).font =
+        ReportFont(6);
+    d.Add(ReportElement::Line(0, 94, Largura, 94, 0.1));
+
+    r.PageFooter.height = 5;
+    r.PageFooter.Add(ReportElement::System({0, 1, Largura, 4}, print::SystemValue::PageNofM, QStringLiteral("Página "),
+                                           Qt::AlignRight))
+        .font = ReportFont(6);
+}
+
+bool Voucher::Abre(const QVariant& idNotaFiscal)
+{
+    QVoucher.Close();
+    QVoucher.ParamByName(QStringLiteral("ID_NOTAFISCAL"))->Value = idNotaFiscal;
+    QVoucher.Open();
+    return !QVoucher.IsEmpty();
 }
 
 } // namespace edoc

@@ -9,6 +9,8 @@
 
 #include <QImage>
 
+#include <functional>
+
 namespace edoc {
 
 // The company logo, read once for its owner; a null image when it cannot be read.
@@ -99,6 +101,25 @@ public:
 
     bool Abre();
     void Fecha() { Q_CTE_Viagem_Abastecimento.Close(); }
+
+private:
+    print::QueryData m_dados;
+};
+
+// The return vouchers (`ppVoucher`, a 127 mm strip) of an entry invoice's NF-e: its return
+// occurrences paid back as credit ("C") whose voucher is still unused, one voucher each.
+class Voucher
+{
+public:
+    // The logo is asked for when the report is laid out (into ppImage7).
+    explicit Voucher(std::function<QImage()> logo = {});
+
+    db::Query QVoucher; // parameter ID_NOTAFISCAL
+    print::Report ppVoucher;
+
+    // Opens the vouchers of the NF-e (a failure raises); false when there is none.
+    bool Abre(const QVariant& idNotaFiscal);
+    void Fecha() { QVoucher.Close(); }
 
 private:
     print::QueryData m_dados;

@@ -24,6 +24,7 @@ class FontesLayout;
 }
 namespace edoc {
 class LogoEmpresa;
+class Voucher;
 }
 class TManagerEDoc;
 struct TRetornoManager;
@@ -866,6 +867,10 @@ public:
     void previewAbastecimentoViagem(bool p_imprimir);
     const QImage& logoConferencia();
     std::shared_ptr<edoc::LogoEmpresa> vLogoConferencia;
+    // The return vouchers of an entry NF-e (`QVoucher`, `ppVoucher`), for the documents button;
+    // made once per window, with the window's logo.
+    edoc::Voucher& voucher();
+    std::shared_ptr<edoc::Voucher> vVoucher;
     // Warns and aborts (platform::Abort) unless the rows from the current one on are authorised
     // notes, or notes in "D" or "P" issued in contingency, and there is at least one.
     void verificaSelecaoAutorizada(db::Query& query);
