@@ -3,7 +3,9 @@
 #include "platform/Errors.h"
 #include "platform/sys/Zip.h"
 
+#include <QFile>
 #include <QFileInfo>
+#include <QSaveFile>
 #include <QHash>
 #include <QProcess>
 #include <QSettings>
@@ -115,6 +117,8 @@ FormatoDocumento FormatoDoArquivo(const QString& arquivo)
         return FormatoDocumento::Odt;
     if (ext == QLatin1String("docx") || ext == QLatin1String("dotx"))
         return FormatoDocumento::Docx;
+    if (ext == QLatin1String("fodt"))
+        return FormatoDocumento::OdtPlano;
     return FormatoDocumento::NaoSuportado;
 }
 
@@ -178,6 +182,16 @@ void PreencheArquivo(const QString& modelo, const QString& destino, const Valore
     const FormatoDocumento formato = FormatoDoArquivo(modelo);
     if (formato == FormatoDocumento::NaoSuportado)
         throw platform::Exception(QStringLiteral("Formato de documento não suportado: ") + QFileInfo(modelo).fileName());
+    if (formato == FormatoDocumento::OdtPlano) {
+        QFile entrada(modelo);
+        if (!entrada.open(QIODevice::ReadOnly))
+            throw platform::Exception(QStringLiteral("Não foi possível ler %1: %2").arg(modelo, entrada.errorString()));
+        QSaveFile saida(destino);
+        if (!saida.open(QIODevice::WriteOnly) || saida.write(PreencheXml(entrada.readAll(), valores)) < 0 ||
+            !saida.commit())
+            throw platform::Exception(QStringLiteral("Não foi possível gravar %1: %2").arg(destino, saida.errorString()));
+        return;
+    }
     const ZipReader leitor(modelo);
     const auto preenche = [formato](const QString& nome) {
         if (formato == FormatoDocumento::Odt)

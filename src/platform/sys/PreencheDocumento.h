@@ -8,10 +8,10 @@
 
 namespace sys {
 
-enum class FormatoDocumento { Odt, Docx, NaoSuportado };
+enum class FormatoDocumento { Odt, OdtPlano, Docx, NaoSuportado };
 
-// By the file's extension: ".odt"/".ott" and ".docx"/".dotx"; anything else (".doc") cannot be
-// filled here.
+// By the file's extension: ".odt"/".ott", the one-file ".fodt" and ".docx"/".dotx"; anything
+// else (".doc") cannot be filled here.
 FormatoDocumento FormatoDoArquivo(const QString& arquivo);
 
 // Values by placeholder name (any case); the first of a repeated name wins.
