@@ -141,7 +141,7 @@ void ModelosDocumento::CriaConsultas(QChar tipo, double modelo)
             try {
                 if (tipoParametro == QLatin1String("Caracter"))
                     p->DataType = db::FieldType::String;
-                else if (tipoParametro == QLatin1String("Numérico"))
+                else if (tipoParametro == QStringLiteral("Numérico"))
                     p->DataType = db::FieldType::Float;
                 else if (tipoParametro == QLatin1String("Data"))
                     p->DataType = db::FieldType::DateTime;

@@ -189,7 +189,7 @@ void TF_ImprimeDocumento::MontaParametros(double modelo)
         rotulo->show();
         ui::ControlBase* campo = nullptr;
         int passo = 25;
-        if (tipo == QLatin1String("CARACTER") || tipo == QLatin1String("NUMÉRICO")) {
+        if (tipo == QLatin1String("CARACTER") || tipo == QStringLiteral("NUMÉRICO")) {
             auto* edit = new ui::Edit(gbParametros, nome);
             edit->SetText(q->FieldByName(QStringLiteral("VALOR_DEFAULT"))->AsString());
             edit->SetBounds(104, top + 25, tamanho, 21);
