@@ -22,14 +22,16 @@
 const QString kTituloAdvertencia = QStringLiteral(".:: Advertência ::.");
 const QString kTituloAviso = QStringLiteral(".:: Aviso ::.");
 const QString kProcessoConcluido = QStringLiteral("Processo Concluído!");
-const QString kSemSoftwareModelo = QStringLiteral(
-    "Não existe nenhum Software necessário para visualizar o documento!\rVerifique a instalação do Microsoft Office ou OpenOffice");
-const QString kAcessoModeloOffice =
-    QStringLiteral("Não foi possível acessar o modelo do OpenOffice.\r\nVerifique se existe layout do modelo cadastrado ou "
-                   "se o mesmo não está sendo visualizado!");
+const QString kSemSoftwareModelo =
+    QStringLiteral("Não existe nenhum Software necessário para visualizar o documento!\rVerifique a "
+                   "instalação do Microsoft Office ou OpenOffice");
+const QString kAcessoModeloOffice = QStringLiteral(
+    "Não foi possível acessar o modelo do OpenOffice.\r\nVerifique se existe layout do modelo cadastrado ou "
+    "se o mesmo não está sendo visualizado!");
 const QString kInicioOffice =
     QStringLiteral("Não foi possível iniciar o OpenOffice.\r\nVerifique se este software está instalado!");
-const QString kProblemasModelo = QStringLiteral("Problemas ao buscar o modelo. Verifique o cadastro de modelos!");
+const QString kProblemasModelo =
+    QStringLiteral("Problemas ao buscar o modelo. Verifique o cadastro de modelos!");
 
 namespace {
 
@@ -117,10 +119,10 @@ db::Query* ModelosDocumento::Consulta(const QString& nome) const
 
 void ModelosDocumento::CriaConsultas(QChar tipo, double modelo)
 {
-    auto parametros = ConsultaComParametros(
-        QStringLiteral(R"(SELECT NOME, TIPO, VALOR_DEFAULT, PARAMETRO_INTERNO
+    auto parametros =
+        ConsultaComParametros(QStringLiteral(R"(SELECT NOME, TIPO, VALOR_DEFAULT, PARAMETRO_INTERNO
   FROM TARVO.MODELO_DOCUMENTO_PARAMETRO WHERE ID_MODELO_DOCUMENTO = :ID_MODELO_DOCUMENTO)"),
-        {{QStringLiteral("ID_MODELO_DOCUMENTO"), modelo}});
+                              {{QStringLiteral("ID_MODELO_DOCUMENTO"), modelo}});
     for (const ConsultaModelo& c : consultasDoModelo(modelo)) {
         // The stored statement is the installation's own and runs as written; values typed by
         // the user only ever reach it bound.
@@ -134,7 +136,8 @@ void ModelosDocumento::CriaConsultas(QChar tipo, double modelo)
             Pipelines.Add(c.nome, dados.get());
         }
         for (parametros->First(); !parametros->Eof(); parametros->Next()) {
-            db::Param* p = q->FindParam(parametros->FieldByName(QStringLiteral("NOME"))->AsString().toUpper());
+            db::Param* p =
+                q->FindParam(parametros->FieldByName(QStringLiteral("NOME"))->AsString().toUpper());
             if (!p)
                 continue;
             const QString tipoParametro = parametros->FieldByName(QStringLiteral("TIPO"))->AsString();
@@ -146,7 +149,8 @@ void ModelosDocumento::CriaConsultas(QChar tipo, double modelo)
                 else if (tipoParametro == QLatin1String("Data"))
                     p->DataType = db::FieldType::DateTime;
                 if (parametros->FieldByName(QStringLiteral("PARAMETRO_INTERNO"))->AsFloat() == 0) {
-                    const QString padrao = parametros->FieldByName(QStringLiteral("VALOR_DEFAULT"))->AsString();
+                    const QString padrao =
+                        parametros->FieldByName(QStringLiteral("VALOR_DEFAULT"))->AsString();
                     if (p->DataType == db::FieldType::Float && !padrao.isEmpty())
                         p->AsFloat = padrao.toDouble();
                     else if (p->DataType != db::FieldType::DateTime)
@@ -213,7 +217,8 @@ void ModelosDocumento::VisualizaOpenOffice(db::Query& Q_Reports)
         CriaConsultas(QLatin1Char('D'), modelo);
         if (AtribuiParametros)
             AtribuiParametros(QLatin1Char('D'));
-        const QString nome = QFileInfo(Q_Reports.FieldByName(QStringLiteral("NOME_ARQUIVO"))->AsString()).fileName();
+        const QString nome =
+            QFileInfo(Q_Reports.FieldByName(QStringLiteral("NOME_ARQUIVO"))->AsString()).fileName();
         if (nome.isEmpty() || sys::FormatoDoArquivo(nome) == sys::FormatoDocumento::NaoSuportado)
             throw platform::Exception(kAcessoModeloOffice);
         const QString arquivo = DiretorioTemp + nome;
@@ -294,7 +299,8 @@ void ModelosDocumento::PreparaRelatorio(db::Query& Q_Reports)
     LiberaConsultas(modelo);
     CriaRelatorio();
     CriaConsultas(QLatin1Char('R'), modelo);
-    print::LoadTemplate(Q_Reports.FieldByName(QStringLiteral("MODELO"))->AsString(), *CurrentReport, &Pipelines);
+    print::LoadTemplate(Q_Reports.FieldByName(QStringLiteral("MODELO"))->AsString(), *CurrentReport,
+                        &Pipelines);
     CurrentReport->Title = Q_Reports.FieldByName(QStringLiteral("DESCRICAO"))->AsString();
     if (AtribuiParametros)
         AtribuiParametros(QLatin1Char('R'));

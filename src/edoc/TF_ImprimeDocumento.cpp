@@ -18,7 +18,8 @@
 
 QPointer<TF_ImprimeDocumento> F_ImprimeDocumento;
 
-const QString kDocumentoNaoLocalizado = QStringLiteral("Atenção! Documento não localizado. Por favor verifique.");
+const QString kDocumentoNaoLocalizado =
+    QStringLiteral("Atenção! Documento não localizado. Por favor verifique.");
 const QString kInformeModelo = QStringLiteral("Informe um modelo antes !!!");
 const QString kDicaLista = QStringLiteral("Pressione Ctrl+ENTER para adicionar itens");
 
@@ -51,7 +52,9 @@ TF_ImprimeDocumento::TF_ImprimeDocumento(QWidget* owner) : TF_Print_Form5(owner)
     edtDocumento->OnEnter = [this] { edtDocumentoEnter(); };
     edtDocumento->OnChange = [this] { edtDocumentoChange(); };
     edtDocumento->OnExit = [this] { edtDocumentoExit(); };
-    edtDocumento->OnKeyDown = [this](int& key, Qt::KeyboardModifiers shift) { edtDocumentoKeyDown(key, shift); };
+    edtDocumento->OnKeyDown = [this](int& key, Qt::KeyboardModifiers shift) {
+        edtDocumentoKeyDown(key, shift);
+    };
     btnDocumento = new ui::SpeedButton(this, QStringLiteral("btnDocumento"));
     btnDocumento->SetGlyph(style()->standardIcon(QStyle::SP_FileDialogContentsView));
     btnDocumento->SetBounds(132, 50, 23, 23);
@@ -63,15 +66,17 @@ TF_ImprimeDocumento::TF_ImprimeDocumento(QWidget* owner) : TF_Print_Form5(owner)
     gbParametros->SetBounds(8, 80, 504, kAlturaPainel);
     gbParametros->OnEnter = [this] { gbParametrosEnter(); };
 
-    Q_Reports = CriaConsulta(this, QStringLiteral("Q_Reports"),
-                             QStringLiteral("SELECT * FROM TARVO.MODELO_DOCUMENTO WHERE ID_MODELO_DOCUMENTO = :ID"));
+    Q_Reports =
+        CriaConsulta(this, QStringLiteral("Q_Reports"),
+                     QStringLiteral("SELECT * FROM TARVO.MODELO_DOCUMENTO WHERE ID_MODELO_DOCUMENTO = :ID"));
     Modelos = new ModelosDocumento(this);
     Modelos->AtribuiParametros = [this](QChar tipo) { AtribuiParametros(tipo); };
 
-    siLang1->AddCaption({}, {QStringLiteral("Impressão de Documentos"), QStringLiteral("Impresión de Documentos"),
-                             QStringLiteral("Document Printing")});
-    siLang1->AddCaption(QStringLiteral("gbParametros"),
-                        {QStringLiteral("Parâmetros"), QStringLiteral("Parámetros"), QStringLiteral("Parameters")});
+    siLang1->AddCaption({}, {QStringLiteral("Impressão de Documentos"),
+                             QStringLiteral("Impresión de Documentos"), QStringLiteral("Document Printing")});
+    siLang1->AddCaption(
+        QStringLiteral("gbParametros"),
+        {QStringLiteral("Parâmetros"), QStringLiteral("Parámetros"), QStringLiteral("Parameters")});
     siLang1->Apply(siLang1->ActiveLanguage());
 }
 
@@ -136,8 +141,9 @@ void TF_ImprimeDocumento::edtDocumentoExit()
     const QString numero = NovoDocumento.trimmed();
     if (numero.isEmpty())
         return;
-    const QVariant descricao = BuscaCampo(QStringLiteral("TARVO.MODELO_DOCUMENTO MODELO"), QStringLiteral("MODELO.DESCRICAO"),
-                                          QStringLiteral("MODELO.ID_MODELO_DOCUMENTO"), kAcessoModelo, numero);
+    const QVariant descricao =
+        BuscaCampo(QStringLiteral("TARVO.MODELO_DOCUMENTO MODELO"), QStringLiteral("MODELO.DESCRICAO"),
+                   QStringLiteral("MODELO.ID_MODELO_DOCUMENTO"), kAcessoModelo, numero);
     if (descricao.isNull()) {
         ui::MessageDlg(kDocumentoNaoLocalizado, ui::mtWarning, {ui::mbOK});
         throw platform::Abort();
@@ -183,7 +189,8 @@ void TF_ImprimeDocumento::MontaParametros(double modelo)
         const int ordem = q->FieldByName(QStringLiteral("ORDEM"))->AsInteger();
         const bool pesquisa = q->FieldByName(QStringLiteral("PESQUISA_DESCRICAO"))->AsInteger() == 1;
         cresce(25);
-        auto* rotulo = new ui::Label(gbParametros, QStringLiteral("lbl") + nome, q->FieldByName(QStringLiteral("LABEL"))->AsString());
+        auto* rotulo = new ui::Label(gbParametros, QStringLiteral("lbl") + nome,
+                                     q->FieldByName(QStringLiteral("LABEL"))->AsString());
         rotulo->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
         rotulo->SetBounds(2, top + 28, 100, 17);
         rotulo->show();
@@ -232,10 +239,14 @@ void TF_ImprimeDocumento::MontaParametros(double modelo)
                     descricao->SetBounds(104 + tamanho + 27, top + 28, 250, 17);
                     descricao->show();
                     campo->OnExit = [this, nome] { ParametroExit(nome); };
-                    campo->OnKeyDown = [this, nome](int& key, Qt::KeyboardModifiers) { ParametroKeyDown(nome, key); };
+                    campo->OnKeyDown = [this, nome](int& key, Qt::KeyboardModifiers) {
+                        ParametroKeyDown(nome, key);
+                    };
                 }
             } else if (tipo != kTipoLista) {
-                campo->OnKeyDown = [this, nome](int& key, Qt::KeyboardModifiers) { ParametroKeyDown(nome, key); };
+                campo->OnKeyDown = [this, nome](int& key, Qt::KeyboardModifiers) {
+                    ParametroKeyDown(nome, key);
+                };
             }
         }
         top += passo;
@@ -244,11 +255,12 @@ void TF_ImprimeDocumento::MontaParametros(double modelo)
 
 QString TF_ImprimeDocumento::RetornaSQLPesquisa(double modelo, const QString& nome)
 {
-    auto q = ConsultaComParametros(QStringLiteral(R"(SELECT Q.COMANDO_SQL
+    auto q = ConsultaComParametros(
+        QStringLiteral(R"(SELECT Q.COMANDO_SQL
   FROM TARVO.MODELO_DOCUMENTO_PARAMETRO P
   JOIN TARVO.MODELO_DOCUMENTO_QUERY Q ON Q.ID_MODELO_DOCUMENTO_QUERY = P.ID_MODELO_DOCUMENTO_QUERY
  WHERE P.ID_MODELO_DOCUMENTO = :ID_MODELO_DOCUMENTO AND UPPER(P.NOME) = UPPER(:NOME))"),
-                                   {{QStringLiteral("ID_MODELO_DOCUMENTO"), modelo}, {QStringLiteral("NOME"), nome}});
+        {{QStringLiteral("ID_MODELO_DOCUMENTO"), modelo}, {QStringLiteral("NOME"), nome}});
     return q->FieldByName(QStringLiteral("COMANDO_SQL"))->AsString();
 }
 
@@ -265,7 +277,8 @@ QVariantMap TF_ImprimeDocumento::valoresDoPainel(const QString& sql) const
                     campo = w;
         }
         if (auto* data = dynamic_cast<ui::DateEdit*>(campo))
-            valores.insert(nome, data->IsEmpty() ? QVariant() : QVariant(QDateTime(data->Date(), QTime(0, 0))));
+            valores.insert(nome,
+                           data->IsEmpty() ? QVariant() : QVariant(QDateTime(data->Date(), QTime(0, 0))));
         else if (auto* edit = dynamic_cast<ui::Edit*>(campo))
             valores.insert(nome, edit->Text());
         else if (auto* lista = dynamic_cast<ui::Memo*>(campo))
@@ -289,7 +302,8 @@ void TF_ImprimeDocumento::PesquisaParametroClick(const QString& nome)
     const QString sql = RetornaSQLPesquisa(modeloAtual(), nome);
     if (!F_PesquisaGlobal5)
         ui::CreateForm(F_PesquisaGlobal5);
-    const QVariant escolhido = F_PesquisaGlobal5->Open(sql, 1, 1, 2, pgWordSearch, QString(), valoresDoPainel(sql));
+    const QVariant escolhido =
+        F_PesquisaGlobal5->Open(sql, 1, 1, 2, pgWordSearch, QString(), valoresDoPainel(sql));
     QWidget* campo = gbParametros->findChild<QWidget*>(nome, Qt::FindDirectChildrenOnly);
     if (!escolhido.isNull()) {
         if (auto* lista = dynamic_cast<ui::Memo*>(campo)) {
@@ -320,7 +334,8 @@ void TF_ImprimeDocumento::PesquisaListaClick(const QString& nome)
 
 void TF_ImprimeDocumento::ParametroExit(const QString& nome)
 {
-    auto* descricao = gbParametros->findChild<ui::Label*>(QStringLiteral("lblPsq") + nome, Qt::FindDirectChildrenOnly);
+    auto* descricao =
+        gbParametros->findChild<ui::Label*>(QStringLiteral("lblPsq") + nome, Qt::FindDirectChildrenOnly);
     auto* campo = gbParametros->findChild<ui::Edit*>(nome, Qt::FindDirectChildrenOnly);
     if (!descricao || !campo)
         return;
@@ -340,8 +355,9 @@ void TF_ImprimeDocumento::ParametroExit(const QString& nome)
     primeira.replace(QLatin1Char('"'), QLatin1String("\"\""));
     // The stored lookup is kept whole and filtered outside; the typed text is bound.
     valores.insert(QStringLiteral("VALOR_PESQUISA_PARAMETRO"), texto);
-    auto linha = ConsultaComParametros(QStringLiteral("SELECT * FROM (") + sql + QStringLiteral(") PSQ WHERE TO_CHAR(PSQ.\"") +
-                                           primeira + QStringLiteral("\") = :VALOR_PESQUISA_PARAMETRO"),
+    auto linha = ConsultaComParametros(QStringLiteral("SELECT * FROM (") + sql +
+                                           QStringLiteral(") PSQ WHERE TO_CHAR(PSQ.\"") + primeira +
+                                           QStringLiteral("\") = :VALOR_PESQUISA_PARAMETRO"),
                                        valores);
     descricao->SetCaption(linha->IsEmpty() ? QString() : linha->Fields(1)->AsString());
 }
@@ -350,7 +366,8 @@ void TF_ImprimeDocumento::ParametroKeyDown(const QString& nome, int& Key)
 {
     if (Key != Qt::Key_F3)
         return;
-    if (auto* botao = gbParametros->findChild<ui::SpeedButton*>(QStringLiteral("psq") + nome, Qt::FindDirectChildrenOnly))
+    if (auto* botao = gbParametros->findChild<ui::SpeedButton*>(QStringLiteral("psq") + nome,
+                                                                Qt::FindDirectChildrenOnly))
         botao->Click();
 }
 
@@ -365,7 +382,8 @@ void TF_ImprimeDocumento::AtribuiParametros(QChar)
             QWidget* campo = nullptr;
             for (QWidget* w : gbParametros->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly))
                 if (ui::ControlBase::Of(w) && dynamic_cast<ui::Label*>(w) == nullptr &&
-                    dynamic_cast<ui::SpeedButton*>(w) == nullptr && w->objectName().compare(p->Name(), Qt::CaseInsensitive) == 0)
+                    dynamic_cast<ui::SpeedButton*>(w) == nullptr &&
+                    w->objectName().compare(p->Name(), Qt::CaseInsensitive) == 0)
                     campo = w;
             if (!campo)
                 continue;
@@ -373,10 +391,11 @@ void TF_ImprimeDocumento::AtribuiParametros(QChar)
                 p->AsDateTime = data->IsEmpty() ? QDateTime() : QDateTime(data->Date(), QTime(0, 0));
             } else {
                 const QString texto = dynamic_cast<ui::Memo*>(campo) ? static_cast<ui::Memo*>(campo)->Text()
-                                                                    : static_cast<ui::Edit*>(campo)->Text();
+                                                                     : static_cast<ui::Edit*>(campo)->Text();
                 if (p->DataType == db::FieldType::Float) {
                     bool ok = false;
-                    const double numero = QString(texto).replace(QLatin1Char(','), QLatin1Char('.')).trimmed().toDouble(&ok);
+                    const double numero =
+                        QString(texto).replace(QLatin1Char(','), QLatin1Char('.')).trimmed().toDouble(&ok);
                     if (ok)
                         p->AsFloat = numero;
                     else

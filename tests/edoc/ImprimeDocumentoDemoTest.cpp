@@ -49,7 +49,8 @@ TEST(ImprimeDocumentoDemo, TheDeclarationFilledForThreeProducersAndTheWindowWith
     janela->B_VisualizaClick(janela->B_Visualiza);
     ASSERT_EQ(abertos.Urls.size(), 3) << dialogs.Texts().join(u" | "_s).toStdString();
     const QString hoje = QDate::currentDate().toString(u"dd/MM/yyyy"_s);
-    const QStringList nomes = {u"João Batista Ferreira"_s, u"Maria Aparecida Lopes"_s, u"Pedro Henrique Albuquerque"_s};
+    const QStringList nomes = {u"João Batista Ferreira"_s, u"Maria Aparecida Lopes"_s,
+                               u"Pedro Henrique Albuquerque"_s};
     for (int n = 0; n < 3; ++n) {
         QFile copia(abertos.Urls[n].toLocalFile());
         ASSERT_TRUE(copia.open(QIODevice::ReadOnly));

@@ -42,43 +42,64 @@ class ImprimeDocumento : public ::testing::Test
 protected:
     ImprimeDocumento()
     {
-        db.exec(u"INSERT INTO TARVO.GRUPO_DOCUMENTO_PASTA (ID_GRUPO_DOCUMENTO_PASTA, ID_GRUPO_DOCUMENTO) VALUES (1, 1)"_s);
-        db.exec(u"INSERT INTO TARVO.GRUPO_DOCUMENTO_USUARIO (ID_GRUPO_DOCUMENTO, USUARIO) SELECT 1, TRIM(USER) FROM DUAL"_s);
-        for (const auto& [codigo, nome] : {std::pair{1, u"Ana & Filhos"_s}, {2, u"Bruno <<NOME>>"_s}, {3, u"Carla"_s}})
-            db.exec(u"INSERT INTO TARVO_VEN.ENTIDADE (ID_ENTIDADE, CODIGO_ENTIDADE, NOME, ATIVA) VALUES (:C, :C, :N, 1)"_s,
-                    {{u"C"_s, codigo}, {u"N"_s, nome}});
+        db.exec(
+            u"INSERT INTO TARVO.GRUPO_DOCUMENTO_PASTA (ID_GRUPO_DOCUMENTO_PASTA, ID_GRUPO_DOCUMENTO) VALUES (1, 1)"_s);
+        db.exec(
+            u"INSERT INTO TARVO.GRUPO_DOCUMENTO_USUARIO (ID_GRUPO_DOCUMENTO, USUARIO) SELECT 1, TRIM(USER) FROM DUAL"_s);
+        for (const auto& [codigo, nome] :
+             {std::pair{1, u"Ana & Filhos"_s}, {2, u"Bruno <<NOME>>"_s}, {3, u"Carla"_s}})
+            db.exec(
+                u"INSERT INTO TARVO_VEN.ENTIDADE (ID_ENTIDADE, CODIGO_ENTIDADE, NOME, ATIVA) VALUES (:C, :C, :N, 1)"_s,
+                {{u"C"_s, codigo}, {u"N"_s, nome}});
         ui::CreateForm(janela);
     }
     ~ImprimeDocumento() override { delete janela; }
 
-    void modelo(int id, const QString& arquivo, const QByteArray& bytes, const QString& tipo = u"D"_s, int pasta = 1)
+    void modelo(int id, const QString& arquivo, const QByteArray& bytes, const QString& tipo = u"D"_s,
+                int pasta = 1)
     {
-        db.exec(u"INSERT INTO TARVO.MODELO_DOCUMENTO (ID_MODELO_DOCUMENTO, DESCRICAO, NOME_ARQUIVO, MODELO, TIPO, "
+        db.exec(u"INSERT INTO TARVO.MODELO_DOCUMENTO (ID_MODELO_DOCUMENTO, DESCRICAO, NOME_ARQUIVO, MODELO, "
+                u"TIPO, "
                 u"ID_GRUPO_DOCUMENTO_PASTA) VALUES (:ID, :D, :A, :M, :T, :P)"_s,
-                {{u"ID"_s, id}, {u"D"_s, u"Modelo %1"_s.arg(id)}, {u"A"_s, arquivo}, {u"M"_s, bytes}, {u"T"_s, tipo},
+                {{u"ID"_s, id},
+                 {u"D"_s, u"Modelo %1"_s.arg(id)},
+                 {u"A"_s, arquivo},
+                 {u"M"_s, bytes},
+                 {u"T"_s, tipo},
                  {u"P"_s, pasta}});
     }
     void consulta(int id, int modelo, const QString& nome, const QString& sql, int pesquisa = 0)
     {
-        db.exec(u"INSERT INTO TARVO.MODELO_DOCUMENTO_QUERY (ID_MODELO_DOCUMENTO_QUERY, ID_MODELO_DOCUMENTO, NOME, "
+        db.exec(u"INSERT INTO TARVO.MODELO_DOCUMENTO_QUERY (ID_MODELO_DOCUMENTO_QUERY, ID_MODELO_DOCUMENTO, "
+                u"NOME, "
                 u"COMANDO_SQL, PESQUISA) VALUES (:I, :M, :N, :S, :P)"_s,
                 {{u"I"_s, id}, {u"M"_s, modelo}, {u"N"_s, nome}, {u"S"_s, sql}, {u"P"_s, pesquisa}});
     }
-    void parametro(int modelo, const QString& nome, const QString& tipo, int ordem, const QVariant& padrao = {},
-                   int pesquisa = 0, const QVariant& consultaPesquisa = {}, int interno = 0)
+    void parametro(int modelo, const QString& nome, const QString& tipo, int ordem,
+                   const QVariant& padrao = {}, int pesquisa = 0, const QVariant& consultaPesquisa = {},
+                   int interno = 0)
     {
-        db.exec(u"INSERT INTO TARVO.MODELO_DOCUMENTO_PARAMETRO (ID_MODELO_DOCUMENTO, NOME, LABEL, TIPO, VALOR_DEFAULT, "
+        db.exec(u"INSERT INTO TARVO.MODELO_DOCUMENTO_PARAMETRO (ID_MODELO_DOCUMENTO, NOME, LABEL, TIPO, "
+                u"VALOR_DEFAULT, "
                 u"TAMANHO, ORDEM, PESQUISA_DESCRICAO, PARAMETRO_INTERNO, ID_MODELO_DOCUMENTO_QUERY) "
                 u"VALUES (:M, :N, :L, :T, :V, 120, :O, :P, :I, :Q)"_s,
-                {{u"M"_s, modelo}, {u"N"_s, nome}, {u"L"_s, nome + u":"_s}, {u"T"_s, tipo}, {u"V"_s, padrao},
-                 {u"O"_s, ordem}, {u"P"_s, pesquisa}, {u"I"_s, interno}, {u"Q"_s, consultaPesquisa}});
+                {{u"M"_s, modelo},
+                 {u"N"_s, nome},
+                 {u"L"_s, nome + u":"_s},
+                 {u"T"_s, tipo},
+                 {u"V"_s, padrao},
+                 {u"O"_s, ordem},
+                 {u"P"_s, pesquisa},
+                 {u"I"_s, interno},
+                 {u"Q"_s, consultaPesquisa}});
     }
     // A model over the three entities, with a city parameter.
     void modeloDeEntidades(int id, const QString& arquivo, const QByteArray& bytes)
     {
         modelo(id, arquivo, bytes);
-        consulta(id * 10, id, u"ENTIDADES"_s,
-                 u"SELECT CODIGO_ENTIDADE AS CODIGO, NOME, :CIDADE AS CIDADE FROM TARVO_VEN.ENTIDADE ORDER BY 1"_s);
+        consulta(
+            id * 10, id, u"ENTIDADES"_s,
+            u"SELECT CODIGO_ENTIDADE AS CODIGO, NOME, :CIDADE AS CIDADE FROM TARVO_VEN.ENTIDADE ORDER BY 1"_s);
         parametro(id, u"CIDADE"_s, u"Caracter"_s, 1, u"Lins"_s);
     }
     // An office program that writes down each file it prints.
@@ -87,14 +108,17 @@ protected:
         const QString caminho = pasta.filePath(u"office.sh"_s);
         QFile f(caminho);
         f.open(QIODevice::WriteOnly);
-        f.write(("#!/bin/sh\nfor a; do f=$a; done\necho \"$f\" >> '" + pasta.filePath(u"impressos.log"_s) + "'\n" + corpo + "\n").toUtf8());
+        f.write(("#!/bin/sh\nfor a; do f=$a; done\necho \"$f\" >> '" + pasta.filePath(u"impressos.log"_s) +
+                 "'\n" + corpo + "\n")
+                    .toUtf8());
         f.close();
         f.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
         QSettings().setValue(u"Escritorio/Imprimir"_s, caminho + u" --headless -p"_s);
     }
     QStringList impressos() const
     {
-        return QString::fromUtf8(conteudo(pasta.filePath(u"impressos.log"_s))).split(u'\n', Qt::SkipEmptyParts);
+        return QString::fromUtf8(conteudo(pasta.filePath(u"impressos.log"_s)))
+            .split(u'\n', Qt::SkipEmptyParts);
     }
     template <class T = QWidget> T* campo(const QString& nome) const
     {
@@ -140,7 +164,8 @@ TEST_F(ImprimeDocumento, FillsACopyPerMasterRowOfOdtAndDocxModels)
 
         ASSERT_EQ(abertos.Urls.size(), 3);
         const QString modeloGravado = janela->Modelos->DiretorioTemp + c.arquivo;
-        const QStringList esperados = {u"Ao Sr(a). Ana & Filhos, de Lins: 1"_s, u"Ao Sr(a). Bruno <<NOME>>, de Lins: 2"_s,
+        const QStringList esperados = {u"Ao Sr(a). Ana & Filhos, de Lins: 1"_s,
+                                       u"Ao Sr(a). Bruno <<NOME>>, de Lins: 2"_s,
                                        u"Ao Sr(a). Carla, de Lins: 3"_s};
         for (int n = 0; n < 3; ++n) {
             const QString copia = abertos.Urls[n].toLocalFile();
@@ -197,8 +222,11 @@ TEST_F(ImprimeDocumento, ThePanelStacksOneRowPerParameterType)
         QString nome;
         int top, altura;
         const char* classe;
-    } cases[] = {{u"NOME"_s, 25, 21, "Edit"},         {u"VALOR"_s, 50, 21, "Edit"},  {u"EMISSAO"_s, 75, 21, "DateEdit"},
-                 {u"LISTA"_s, 100, 50, "Memo"},       {u"FINAL"_s, 150, 21, "Edit"}};
+    } cases[] = {{u"NOME"_s, 25, 21, "Edit"},
+                 {u"VALOR"_s, 50, 21, "Edit"},
+                 {u"EMISSAO"_s, 75, 21, "DateEdit"},
+                 {u"LISTA"_s, 100, 50, "Memo"},
+                 {u"FINAL"_s, 150, 21, "Edit"}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.nome.toStdString());
         QWidget* w = campo(c.nome);
@@ -229,7 +257,8 @@ TEST_F(ImprimeDocumento, ThePanelStacksOneRowPerParameterType)
 TEST_F(ImprimeDocumento, LookupsOfThePanel)
 {
     modelo(1, u"a.odt"_s, "x");
-    consulta(2, 1, u"PSQ"_s, u"SELECT CODIGO_ENTIDADE AS \"Código\", NOME AS \"Nome\" FROM TARVO_VEN.ENTIDADE"_s, 1);
+    consulta(2, 1, u"PSQ"_s,
+             u"SELECT CODIGO_ENTIDADE AS \"Código\", NOME AS \"Nome\" FROM TARVO_VEN.ENTIDADE"_s, 1);
     parametro(1, u"ENTIDADE"_s, u"Numérico"_s, 1, {}, 1, 2);
     parametro(1, u"SEM_BOTAO"_s, u"Caracter"_s, 2);
     escolhe(u"1"_s);
@@ -261,7 +290,8 @@ TEST_F(ImprimeDocumento, LookupsOfThePanel)
 
 TEST_F(ImprimeDocumento, AUserMatchingOnlyThroughAPatternIsRefused)
 {
-    db.exec(u"INSERT INTO TARVO.GRUPO_DOCUMENTO_PASTA (ID_GRUPO_DOCUMENTO_PASTA, ID_GRUPO_DOCUMENTO) VALUES (2, 2)"_s);
+    db.exec(
+        u"INSERT INTO TARVO.GRUPO_DOCUMENTO_PASTA (ID_GRUPO_DOCUMENTO_PASTA, ID_GRUPO_DOCUMENTO) VALUES (2, 2)"_s);
     db.exec(u"INSERT INTO TARVO.GRUPO_DOCUMENTO_USUARIO (ID_GRUPO_DOCUMENTO, USUARIO) VALUES (2, '%')"_s);
     modelo(5, u"a.odt"_s, "x", u"D"_s, 2);
     EXPECT_THROW(escolhe(u"5"_s), platform::Abort);
@@ -331,10 +361,13 @@ TEST_F(ImprimeDocumento, AFailingHangingOrAbsentOfficeProgramPrintsNothing)
 
 TEST_F(ImprimeDocumento, AReportModelIsPreviewedFromItsStoredTemplate)
 {
-    modelo(7, QString(), "report \"Lista\"\ndetail ENTIDADES\nband detail 6\nfield 0 0 40 5 ENTIDADES.CODIGO\n"
-                         "field 45 0 100 5 ENTIDADES.NOME\n", u"R"_s);
-    consulta(70, 7, u"ENTIDADES"_s,
-             u"SELECT CODIGO_ENTIDADE AS CODIGO, NOME FROM TARVO_VEN.ENTIDADE WHERE CODIGO_ENTIDADE >= :MINIMO ORDER BY 1"_s);
+    modelo(7, QString(),
+           "report \"Lista\"\ndetail ENTIDADES\nband detail 6\nfield 0 0 40 5 ENTIDADES.CODIGO\n"
+           "field 45 0 100 5 ENTIDADES.NOME\n",
+           u"R"_s);
+    consulta(
+        70, 7, u"ENTIDADES"_s,
+        u"SELECT CODIGO_ENTIDADE AS CODIGO, NOME FROM TARVO_VEN.ENTIDADE WHERE CODIGO_ENTIDADE >= :MINIMO ORDER BY 1"_s);
     parametro(7, u"MINIMO"_s, u"Numérico"_s, 1, u"2"_s);
     const QString pdf = pasta.filePath(u"lista.pdf"_s);
     modal.On<TF_Preview>([&](TF_Preview& p) {

@@ -5,9 +5,9 @@
 
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 #include <QHash>
 #include <QProcess>
+#include <QSaveFile>
 #include <QSettings>
 #include <QStandardPaths>
 
@@ -153,7 +153,8 @@ QByteArray PreencheXml(const QByteArray& xml, const ValoresDocumento& valores)
         if (fecha < 0)
             break;
         const QString nome = texto.mid(i + 2, fecha - i - 2).toUpper();
-        if (const auto it = porNome.constFind(nome); it != porNome.cend() && !nome.contains(QLatin1Char('<'))) {
+        if (const auto it = porNome.constFind(nome);
+            it != porNome.cend() && !nome.contains(QLatin1Char('<'))) {
             trocas.append({i, fecha + 2, *it});
             i = fecha + 2; // the value is not searched again
         } else {
@@ -181,15 +182,18 @@ void PreencheArquivo(const QString& modelo, const QString& destino, const Valore
 {
     const FormatoDocumento formato = FormatoDoArquivo(modelo);
     if (formato == FormatoDocumento::NaoSuportado)
-        throw platform::Exception(QStringLiteral("Formato de documento não suportado: ") + QFileInfo(modelo).fileName());
+        throw platform::Exception(QStringLiteral("Formato de documento não suportado: ") +
+                                  QFileInfo(modelo).fileName());
     if (formato == FormatoDocumento::OdtPlano) {
         QFile entrada(modelo);
         if (!entrada.open(QIODevice::ReadOnly))
-            throw platform::Exception(QStringLiteral("Não foi possível ler %1: %2").arg(modelo, entrada.errorString()));
+            throw platform::Exception(
+                QStringLiteral("Não foi possível ler %1: %2").arg(modelo, entrada.errorString()));
         QSaveFile saida(destino);
         if (!saida.open(QIODevice::WriteOnly) || saida.write(PreencheXml(entrada.readAll(), valores)) < 0 ||
             !saida.commit())
-            throw platform::Exception(QStringLiteral("Não foi possível gravar %1: %2").arg(destino, saida.errorString()));
+            throw platform::Exception(
+                QStringLiteral("Não foi possível gravar %1: %2").arg(destino, saida.errorString()));
         return;
     }
     const ZipReader leitor(modelo);
@@ -198,7 +202,8 @@ void PreencheArquivo(const QString& modelo, const QString& destino, const Valore
             return nome == QLatin1String("content.xml") || nome == QLatin1String("styles.xml");
         return nome.startsWith(QLatin1String("word/")) && nome.endsWith(QLatin1String(".xml")) &&
                nome.indexOf(QLatin1Char('/'), 5) < 0 &&
-               (nome.startsWith(QLatin1String("word/document")) || nome.startsWith(QLatin1String("word/header")) ||
+               (nome.startsWith(QLatin1String("word/document")) ||
+                nome.startsWith(QLatin1String("word/header")) ||
                 nome.startsWith(QLatin1String("word/footer")));
     };
     ZipWriter escritor(destino);
@@ -251,11 +256,13 @@ QString ImprimeNoEscritorio(const QString& arquivo)
     if (!processo.waitForFinished(TempoLimiteEscritorio() * 1000)) {
         processo.kill();
         processo.waitForFinished();
-        return QStringLiteral("O programa de impressão não terminou em %1 segundos.").arg(TempoLimiteEscritorio());
+        return QStringLiteral("O programa de impressão não terminou em %1 segundos.")
+            .arg(TempoLimiteEscritorio());
     }
     const QString saida = QString::fromLocal8Bit(processo.readAll()).trimmed();
     if (processo.exitStatus() != QProcess::NormalExit || processo.exitCode() != 0)
-        return saida.isEmpty() ? QStringLiteral("O programa de impressão terminou com o código %1.").arg(processo.exitCode())
+        return saida.isEmpty() ? QStringLiteral("O programa de impressão terminou com o código %1.")
+                                     .arg(processo.exitCode())
                                : saida;
     return QString();
 }

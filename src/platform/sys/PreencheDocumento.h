@@ -39,5 +39,4 @@ bool EscritorioDisponivel();
 // to end within the time limit. Empty on success; else the reason, with what the program said.
 QString ImprimeNoEscritorio(const QString& arquivo);
 
-
 } // namespace sys

@@ -31,11 +31,12 @@ inline void EscreveDocx(const QString& arquivo, const QString& corpo)
     zip.addData(QStringLiteral("[Content_Types].xml"),
                 "<?xml version=\"1.0\" encoding=\"UTF-8\"?><Types "
                 "xmlns=\"http://schemas.openxmlformats.org/package/2006/content-types\"/>");
-    zip.addData(QStringLiteral("word/document.xml"),
-                (QStringLiteral("<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?><w:document "
-                                "xmlns:w=\"http://schemas.openxmlformats.org/wordprocessingml/2006/main\"><w:body>") +
-                 corpo + QStringLiteral("</w:body></w:document>"))
-                    .toUtf8());
+    zip.addData(
+        QStringLiteral("word/document.xml"),
+        (QStringLiteral("<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?><w:document "
+                        "xmlns:w=\"http://schemas.openxmlformats.org/wordprocessingml/2006/main\"><w:body>") +
+         corpo + QStringLiteral("</w:body></w:document>"))
+            .toUtf8());
     zip.close();
 }
 
@@ -43,8 +44,9 @@ inline void EscreveDocx(const QString& arquivo, const QString& corpo)
 inline QString Parte(const QString& arquivo)
 {
     const sys::ZipReader zip(arquivo);
-    return QString::fromUtf8(zip.read(zip.contains(QStringLiteral("content.xml")) ? QStringLiteral("content.xml")
-                                                                                  : QStringLiteral("word/document.xml")));
+    return QString::fromUtf8(zip.read(zip.contains(QStringLiteral("content.xml"))
+                                          ? QStringLiteral("content.xml")
+                                          : QStringLiteral("word/document.xml")));
 }
 
 inline QString Texto(const QString& arquivo, bool* bemFormado = nullptr)

@@ -36,7 +36,8 @@ TEST(PreencheDocumento, ReplacesPlaceholdersOncePerPass)
         // a value holding a placeholder is not searched again
         {"<p>&lt;&lt;MARCA&gt;&gt;</p>", "<p>&lt;&lt;NOME&gt;&gt;</p>"},
         // unknown names and lone brackets stay
-        {"<p>&lt;&lt;OUTRO&gt;&gt; &lt;&lt; &lt;&lt;NOME&gt;&gt;</p>", "<p>&lt;&lt;OUTRO&gt;&gt; &lt;&lt; Ana &amp; Filhos</p>"},
+        {"<p>&lt;&lt;OUTRO&gt;&gt; &lt;&lt; &lt;&lt;NOME&gt;&gt;</p>",
+         "<p>&lt;&lt;OUTRO&gt;&gt; &lt;&lt; Ana &amp; Filhos</p>"},
         {"<p>a &#38; b &apos;&lt;&lt;</p>", "<p>a &amp; b '&lt;&lt;</p>"},
     };
     for (const auto& c : cases) {
@@ -55,7 +56,8 @@ TEST(PreencheDocumento, FillsOdtAndDocxCopiesAndLeavesTheModel)
         const char* corpo;
     } cases[] = {
         {"modelo.odt", documento_teste::EscreveOdt,
-         "<text:p>Sr(a). &lt;&lt;nome&gt;&gt;, <text:span>&lt;&lt;CID</text:span>ADE&gt;&gt; &lt;&lt;MARCA&gt;&gt;</text:p>"},
+         "<text:p>Sr(a). &lt;&lt;nome&gt;&gt;, <text:span>&lt;&lt;CID</text:span>ADE&gt;&gt; "
+         "&lt;&lt;MARCA&gt;&gt;</text:p>"},
         {"modelo.docx", documento_teste::EscreveDocx,
          "<w:p><w:r><w:t>Sr(a). &lt;&lt;nome&gt;&gt;, &lt;&lt;CID</w:t></w:r><w:r><w:t>ADE&gt;&gt; "
          "&lt;&lt;MARCA&gt;&gt;</w:t></w:r></w:p>"},
@@ -64,12 +66,17 @@ TEST(PreencheDocumento, FillsOdtAndDocxCopiesAndLeavesTheModel)
         SCOPED_TRACE(c.modelo);
         const QString modelo = dir.filePath(QString::fromUtf8(c.modelo));
         c.escreve(modelo, QString::fromUtf8(c.corpo));
-        const QByteArray antes = [&] { QFile f(modelo); f.open(QIODevice::ReadOnly); return f.readAll(); }();
+        const QByteArray antes = [&] {
+            QFile f(modelo);
+            f.open(QIODevice::ReadOnly);
+            return f.readAll();
+        }();
         const QString copia = dir.filePath(QStringLiteral("copia-") + QString::fromUtf8(c.modelo));
         sys::PreencheArquivo(modelo, copia, kValores);
 
         bool bemFormado = false;
-        EXPECT_EQ(documento_teste::Texto(copia, &bemFormado), QStringLiteral("Sr(a). Ana & Filhos, Lins <<NOME>>"));
+        EXPECT_EQ(documento_teste::Texto(copia, &bemFormado),
+                  QStringLiteral("Sr(a). Ana & Filhos, Lins <<NOME>>"));
         EXPECT_TRUE(bemFormado);
         QFile f(modelo);
         ASSERT_TRUE(f.open(QIODevice::ReadOnly));
@@ -79,8 +86,10 @@ TEST(PreencheDocumento, FillsOdtAndDocxCopiesAndLeavesTheModel)
             EXPECT_EQ(zip.entries().first(), QStringLiteral("mimetype"));
         }
     }
-    EXPECT_THROW(sys::PreencheArquivo(dir.filePath("antigo.doc"), dir.filePath("x.doc"), kValores), platform::Exception);
-    EXPECT_THROW(sys::PreencheArquivo(dir.filePath("falta.odt"), dir.filePath("x.odt"), kValores), platform::Exception);
+    EXPECT_THROW(sys::PreencheArquivo(dir.filePath("antigo.doc"), dir.filePath("x.doc"), kValores),
+                 platform::Exception);
+    EXPECT_THROW(sys::PreencheArquivo(dir.filePath("falta.odt"), dir.filePath("x.odt"), kValores),
+                 platform::Exception);
 }
 
 TEST(PreencheDocumento, OfficeProgramFailuresAreReported)
@@ -109,7 +118,8 @@ TEST(PreencheDocumento, OfficeProgramFailuresAreReported)
     EXPECT_FALSE(sys::ImprimeNoEscritorio(documento).isEmpty());
 
     const QString log = dir.filePath("args.log");
-    QSettings().setValue("Escritorio/Imprimir", script("ok.sh", "printf '%s|' \"$@\" > '" + log + "'") + " --headless -p");
+    QSettings().setValue("Escritorio/Imprimir",
+                         script("ok.sh", "printf '%s|' \"$@\" > '" + log + "'") + " --headless -p");
     EXPECT_TRUE(sys::EscritorioDisponivel());
     EXPECT_EQ(sys::ImprimeNoEscritorio(documento), QString());
     QFile argumentos(log);
@@ -120,5 +130,6 @@ TEST(PreencheDocumento, OfficeProgramFailuresAreReported)
     EXPECT_EQ(sys::ImprimeNoEscritorio(documento), QStringLiteral("impressora offline"));
 
     QSettings().setValue("Escritorio/Imprimir", script("trava.sh", "exec sleep 30"));
-    EXPECT_EQ(sys::ImprimeNoEscritorio(documento), QStringLiteral("O programa de impressão não terminou em 1 segundos."));
+    EXPECT_EQ(sys::ImprimeNoEscritorio(documento),
+              QStringLiteral("O programa de impressão não terminou em 1 segundos."));
 }
