@@ -71,15 +71,7 @@ QString VerificaSoftwareInstalado()
     return sys::EscritorioDisponivel() ? QStringLiteral("OPENOFFICE") : QStringLiteral("NENHUM");
 }
 
-ModelosDocumento::ModelosDocumento(QWidget* janela) : QObject(janela), m_janela(janela)
-{
-    // Previewed copies are read by the desktop's program after the window is gone, so the folder
-    // stays; it is private to the user.
-    QTemporaryDir pasta(sys::TempFolder() + QStringLiteral("modelos-XXXXXX"));
-    pasta.setAutoRemove(false);
-    m_pasta = pasta.path();
-    DiretorioTemp = m_pasta + QLatin1Char('/');
-}
+ModelosDocumento::ModelosDocumento(QWidget* janela) : QObject(janela), m_janela(janela) {}
 
 ModelosDocumento::~ModelosDocumento() = default;
 
@@ -221,6 +213,15 @@ void ModelosDocumento::VisualizaOpenOffice(db::Query& Q_Reports)
             QFileInfo(Q_Reports.FieldByName(QStringLiteral("NOME_ARQUIVO"))->AsString()).fileName();
         if (nome.isEmpty() || sys::FormatoDoArquivo(nome) == sys::FormatoDocumento::NaoSuportado)
             throw platform::Exception(kAcessoModeloOffice);
+        if (DiretorioTemp.isEmpty()) {
+            // Previewed copies are read by the desktop's program after the window is gone, so
+            // the folder stays; it is private to the user.
+            QTemporaryDir pasta(sys::TempFolder() + QStringLiteral("modelos-XXXXXX"));
+            if (!pasta.isValid())
+                throw platform::Exception(kAcessoModeloOffice);
+            pasta.setAutoRemove(false);
+            DiretorioTemp = pasta.path() + QLatin1Char('/');
+        }
         const QString arquivo = DiretorioTemp + nome;
         QFile saida(arquivo);
         if (!saida.open(QIODevice::WriteOnly) ||

@@ -42,7 +42,7 @@ public:
     explicit ModelosDocumento(QWidget* janela);
     ~ModelosDocumento() override;
 
-    // The private temporary folder, ending with a separator.
+    // The private temporary folder, ending with a separator (made by the first production).
     QString DiretorioTemp;
     // The filled copies of the current production, in order.
     QStringList DocOpenOffice;
@@ -92,6 +92,5 @@ private:
     void abreConsultas(double modelo);
 
     QWidget* m_janela;
-    QString m_pasta;
     std::map<QString, std::unique_ptr<print::QueryData>> m_dados; // the pipelines "RBpp_" + NOME
 };
