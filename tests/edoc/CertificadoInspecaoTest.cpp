@@ -84,7 +84,7 @@ TEST_F(CertificadoInspecao, ParametersComeFromTheCompanyAndEmptyOnesTakeTheirDef
     EXPECT_EQ(d.edVias->Value(), 2);
     EXPECT_EQ(d.DezoveDateTimeEdit3->Text(), u"00:00"_s);
     EXPECT_TRUE(d.EdtSif->Visible());
-    EXPECT_EQ(d.EdtSif->Text(), u"4021"_s);
+    EXPECT_EQ(d.EdtSif->Text(), u"1940"_s);
     EXPECT_TRUE(ui::SaveScreenshot(d, u"CertificadoInspecaoDemo.png"_s));
 
     db->exec(u"UPDATE TARVO_VEN.PARAMETROS SET SERIE_CERTIFICADO = NULL, GRAUS_CERTIFICADO = NULL, "
@@ -227,7 +227,7 @@ TEST_F(CertificadoInspecao, TheVeluntaGuideGroupsByProductForTheWholeDialog)
     d.B_Imprime->Click();
     configura(QLatin1String(kProcedimento), QLatin1String(kProcedimento), QString());
     d.B_Imprime->Click();
-    EXPECT_EQ(d.Q_Relatorio->FieldByName(u"CODIGO_PRODUTO_SIF"_s)->AsString(), u"7102/4021"_s);
+    EXPECT_EQ(d.Q_Relatorio->FieldByName(u"CODIGO_PRODUTO_SIF"_s)->AsString(), u"7102/1940"_s);
     EXPECT_EQ(saida.Jobs.size(), 2);
 
     // The preview button shows the page and sends nothing to the printer.
@@ -292,7 +292,7 @@ TEST_F(CertificadoInspecao, FooterBlocksWriteTheirFieldsAtTheFormsPositions)
           {29, 44, "Rodoviário - CAMINHAO"}, {29, 101, "DIVERSOS"}, {31, 84, "03"}, {34, 127, ano.c_str()}},
          {}},
         {"velunta C", &D::ImprimeTotaisGuiaTransitoVelunta, "METODO_C", 0, 0, false, 32,
-         {{23, 25, "4"}, {26, 41, "FRIGORIFICO CENTRAL- S.I.F 4021"}, {25, 28, "VELUNTA"}, {25, 98, "CLIENTE A"},
+         {{23, 25, "4"}, {26, 41, "FRIGORIFICO CENTRAL- S.I.F 1940"}, {25, 28, "VELUNTA"}, {25, 98, "CLIENTE A"},
           {27, 30, "CAMINHAO"}, {28, 40, "08:30"}, {29, 80, "03"}},
          {}},
         {"pomtelha std", &D::ImprimeTotaisGuiaTransitoVeluntaPomtelha, "", 1, 0, false, 34,
