@@ -51,6 +51,23 @@ TEST_F(ModoEmissaoPDV, ThePosCodesBecomeTheServersModesEncodedOnce)
     }
 }
 
+TEST_F(ModoEmissaoPDV, TheServerIsActiveOnlyWhenItsModeAnswersWithoutException)
+{
+    servidor.defineConfig({QStringLiteral("MODOOPERACAO=10"), QStringLiteral("NumeroAutomatico=0")});
+    EXPECT_TRUE(janela.verificarManagerAtivoNFCe());
+    EXPECT_EQ(janela.ConsultaFormaEmissaoNFCE(), QStringLiteral("MODOOPERACAO=10\r\nNumeroAutomatico=0"));
+    EXPECT_EQ(servidor.pedidos().back().alvo, QByteArray("/ManagerAPIWeb/nfce/modo?GetConfig=1"));
+    janela.ConsultaFormaEmissaoNFE();
+    EXPECT_EQ(servidor.pedidos().back().alvo, QByteArray("/ManagerAPIWeb/nfe/modo?GetConfig=1"));
+
+    servidor.excecao(QStringLiteral("nfce/modo"), QStringLiteral("EspdManNFCeStandByException"), QStringLiteral("Em espera"));
+    EXPECT_FALSE(janela.verificarManagerAtivoNFCe());
+    db.exec(QStringLiteral("UPDATE TARVO_PDV.PARAMETROS SET EDOC_PORTA = :P WHERE CODIGO_EMPRESA = 1"),
+            {{QStringLiteral("P"), FakeHttpServer::closedPort()}});
+    janela.setarParametrosEDocNFCe(1, tcDBE, 10, oePDV);
+    EXPECT_FALSE(janela.verificarManagerAtivoNFCe());
+}
+
 TEST_F(ModoEmissaoPDV, ASwitchTheServerRefusesOrNeverAnswersShowsTheErrorBoxAndIsNotDone)
 {
     servidor.excecao(QStringLiteral("nfce/modo"), QStringLiteral("EspdManNFCeModoException"),
