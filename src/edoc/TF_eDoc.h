@@ -28,6 +28,7 @@ class Voucher;
 }
 class TManagerEDoc;
 struct TRetornoManager;
+struct TStatusNFCe;
 struct TXMLAverbacao;
 
 namespace db {
@@ -955,6 +956,32 @@ public:
     TRetornoManager lerRetornoCancelamentoNFCe(const QString& resposta);
     TRetornoManager lerRetornoInutilizacaoNFCe(const QString& resposta);
     void validarRejeicaoInutilizacao(const QString& resposta);
+
+    // The points of sale's emission mode (TF_eDoc_ModoEmissaoPDV.cpp). The mode switches show
+    // their failure in the error box and answer false; the status queries raise it.
+    bool verificarManagerAtivoNFCe();
+    QString ConsultaFormaEmissaoNFCE();
+    QString ConsultaFormaEmissaoNFE();
+    QString consultaFormaEmissao(const QString& caminho);
+    // "1" normal, "5" FS-DA, "9" offline; true only when the server took the switch.
+    bool SetarModoManagerNFCe(const QString& modo);
+    bool AlterarModoNFeParametros(const QString& modo);
+    // Every active point of sale of the company; a null or zero date clears the contingency date.
+    void AtualizarTipoEmissaoPDVs(const QString& TipoEmissao, TTipoConexao TipoConexao, double Codigo_Empresa,
+                                  const QString& Motivo_Contingencia, const QDateTime& Data_Contingencia);
+    // One row per active online point of sale of the company.
+    void InserirLogTipoEmissao(double SequencialPDV, double TipoEmissao, double IdUsuario, double CodigoEmpresa,
+                               const QString& Motivo, const QString& Usuario, const QString& ContingenciaForma,
+                               TTipoConexao TipoConexao);
+    TStatusNFCe ConsultarStatusNFCe(QTextEdit* mmFita);
+    TStatusNFCe ConsultarStatusNFe(QTextEdit* mmFita);
+    QString ConsultarStatusNFeParametros();
+    void TratarRejeicaoManagerNFCe(const QString& retorno, double idCupom);
+    // Brings the receipt in line with the authority; true when it counts as issued there.
+    bool ReenviarNFCe(double idCupom, QTextEdit* mmFita, const TFormaEmissao& FormaEmissaoSelecionada,
+                      const QString& UserName, TTipoEnvioNFCe TipoEnvio, int docPendente);
+    // The receipt's consultation; no situation when the server does not know its key.
+    TRetornoManager consultaReenvioNFCe(const QString& chave, TTipoEnvioNFCe TipoEnvio, double idCupom);
 
 private:
     void montaCartaFrete();
