@@ -1,7 +1,7 @@
 // The manager's "Certificados" button: a certificate / guide dialog for every selected invoice,
 // handed that invoice's company and note, so each prints its own note whatever other window is
 // open.
-#include "edoc/TF_Rel_Nota_Avulsa_Certificado_Inspecao.h"
+#include "edoc/ParametrosCertificadoGuia.h"
 #include "edoc/TF_eDoc.h"
 #include "platform/db/Field.h"
 #include "platform/db/Query.h"

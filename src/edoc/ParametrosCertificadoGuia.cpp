@@ -1,4 +1,4 @@
-#include "edoc/TF_Rel_Nota_Avulsa_Certificado_Inspecao.h"
+#include "edoc/ParametrosCertificadoGuia.h"
 
 #include "framework/ProcedimentosImpressao.h"
 #include "framework/RotinasBanco.h"

@@ -1,7 +1,7 @@
 // The certificate / guide dialog on the demo note 4 of company 2 (authorised, issued, one item of
 // chilled sirloin): page set-up, parameters, footer blocks written by a test procedure, and the
 // manager's button opening one dialog per selected invoice.
-#include "edoc/TF_Rel_Nota_Avulsa_Certificado_Inspecao.h"
+#include "edoc/ParametrosCertificadoGuia.h"
 #include "edoc/TF_eDoc.h"
 #include "DemoNFe.h"
 #include "ModalDriver.h"
